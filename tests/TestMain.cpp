@@ -1,3 +1,4 @@
+#include "ScratchSurroundings.h"
 #include "persistence/UserSettings.h"
 #include "overlays/OverlayPanel.h"
 #include "overlays/UpdateService.h"
@@ -21,16 +22,12 @@ int main (int argc, char** argv)
     if (const auto* display = std::getenv ("DISPLAY"); display == nullptr || *display == 0)
         setenv ("DISPLAY", ":65530", 1);
 
-    // A plug-in hosted by a test keeps its user settings under the test's
-    // HOME, whatever the machine's own configuration folder is.
-    if (const auto* home = std::getenv ("HOME"); home != nullptr)
-        setenv ("XDG_CONFIG_HOME", (juce::String (home) + "/.config").toRawUTF8(), 1);
-
+    // Files, presets, settings and a hosted plug-in's configuration go to
+    // this process's own folder, never the user's or another test's.
+    const mur::test::ScratchSurroundings surroundings;
     juce::ScopedJuceInitialiser_GUI juce;
 
-    // Presets and settings go to a scratch folder, never the user's.
-    const auto documents = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                               .getNonexistentChildFile ("mur-tests-documents", {}, false);
+    const auto documents = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("documents");
     documents.createDirectory();
     mur::PresetLibrary::setDocumentsFolderOverride (documents);
     mur::userSettings::setFolderOverride (documents.getChildFile ("settings"));
@@ -42,7 +39,5 @@ int main (int argc, char** argv)
     mur::update::overrideServiceAddress (juce::String());
     setenv ("MUR_UPDATE_URL", "", 1);
 
-    const auto result = RUN_ALL_TESTS();
-    documents.deleteRecursively();
-    return result;
+    return RUN_ALL_TESTS();
 }

@@ -90,7 +90,10 @@ void CaptureHandle::refreshTooltip()
     }
     else
     {
-        tip = "Drag " + juce::String (length == 0 ? "the whole take" : "the last " + barsText (shownBars))
+        // Say what the clip really holds: a take shorter than the chosen
+        // length gives its own bars.
+        const auto whole = length == 0 || shownBars < length;
+        tip = "Drag " + (whole ? "the whole take (" + barsText (shownBars) + ")" : "the last " + barsText (shownBars))
             + " of what MUR played into your host as a MIDI clip. Right-click to pick the length, save or clear.";
         if (links.take.isTruncated())
             tip << " The take was longer than MUR keeps: these are its newest bars.";
@@ -112,7 +115,7 @@ juce::File CaptureHandle::writeDragFile()
     }
     capture::removeOldClips (folder, juce::Time::getCurrentTime());
 
-    const auto name = capture::fileName (links.presetName(), length);
+    const auto name = capture::fileName (links.presetName(), barsReady());
     const auto target = folder.getNonexistentChildFile (name.upToLastOccurrenceOf (".mid", false, false), ".mid", true);
     if (const auto result = capture::write (links.take, length, links.presetName(), target); result.failed())
     {
@@ -150,7 +153,7 @@ void CaptureHandle::chooseAndSave()
     if (! folder.isDirectory())
         folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
 
-    chooser = std::make_unique<juce::FileChooser> ("Save MIDI file", folder.getChildFile (capture::fileName (links.presetName(), length)),
+    chooser = std::make_unique<juce::FileChooser> ("Save MIDI file", folder.getChildFile (capture::fileName (links.presetName(), barsReady())),
                                                    "*.mid");
     const auto chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                      | juce::FileBrowserComponent::warnAboutOverwriting;

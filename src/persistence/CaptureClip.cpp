@@ -41,6 +41,8 @@ midifile::Clip toClip (const TakeBuilder::Clip& clip, const juce::String& name)
                                      : juce::MidiMessage::noteOff (1, note.note, static_cast<juce::uint8> (0));
         file.events.emplace_back (note.quarters, message);
     }
+    // The clip ends on its last bar line, not with its last note-off.
+    file.endQuarters = clip.range.end - clip.range.start;
     return file;
 }
 

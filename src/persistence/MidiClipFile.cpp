@@ -1,5 +1,6 @@
 #include "MidiClipFile.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mur::midifile
@@ -51,6 +52,13 @@ juce::MidiFile toMidiFile (const Clip& clip)
         auto placed = message;
         placed.setTimeStamp (ticks (quarters));
         track.addEvent (placed);
+    }
+
+    if (clip.endQuarters >= 0.0)
+    {
+        auto end = juce::MidiMessage::endOfTrack();
+        end.setTimeStamp (std::max (ticks (clip.endQuarters), track.getEndTime()));
+        track.addEvent (end);
     }
 
     track.updateMatchedPairs();

@@ -30,6 +30,9 @@ struct Clip
     std::vector<MeterPoint> meters;   // in order; 4/4 at the start when none
     // Messages at their position in quarter notes from the file's start.
     std::vector<std::pair<double, juce::MidiMessage>> events;
+    // Where the track ends, in quarter notes (hosts size a dropped clip by
+    // it); below 0 it ends with its last message.
+    double endQuarters = -1.0;
 };
 
 // A time-signature event with the standard 24 clocks per click and eight

@@ -85,6 +85,19 @@ void ArpAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     playback.process (midi, buffer.getNumSamples(), getPlayHead());
 }
 
+void ArpAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    bridge.markAudioThread();
+    playback.process (midi, buffer.getNumSamples(), getPlayHead(), true);
+}
+
+void ArpAudioProcessor::releaseResources()
+{
+    bridge.releaseAudioThread();
+    playback.deactivated();
+}
+
 bool ArpAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto out = layouts.getMainOutputChannelSet();

@@ -55,10 +55,15 @@ public:
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     // Nothing is freed; the thread that processed blocks is no longer taken
-    // for the audio thread (a host may go on to call from it as from any other).
-    void releaseResources() override { bridge.releaseAudioThread(); }
+    // for the audio thread (a host may go on to call from it as from any
+    // other), and the next block ends what the deactivation left sounding.
+    void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+    // The host's own bypass: audio and MIDI pass through, the arpeggio's
+    // notes end and the keys are still followed.
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 

@@ -36,7 +36,9 @@ enum class EventKind : std::uint8_t
     noteOffDue = 2,
     previewOffDue = 3,
     previewNoteOn = 4,
-    stepTick = 5
+    stepTick = 5,
+    // All notes off (controller 123) or all sound off (120); value = the controller.
+    panic = 6
 };
 
 constexpr int eventClass (EventKind kind) noexcept
@@ -44,7 +46,8 @@ constexpr int eventClass (EventKind kind) noexcept
     switch (kind)
     {
         case EventKind::keyDown:
-        case EventKind::keyUp:          return 0;
+        case EventKind::keyUp:
+        case EventKind::panic:          return 0;
         case EventKind::noteOffDue:
         case EventKind::previewOffDue:  return 1;
         case EventKind::previewNoteOn:  return 2;

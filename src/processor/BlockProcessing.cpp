@@ -27,6 +27,30 @@ bool isNoteMessage (const juce::uint8* data, int size) noexcept
     const auto status = size > 0 ? (data[0] & 0xf0) : 0;
     return size >= 3 && (status == 0x80 || status == 0x90);
 }
+
+constexpr int allSoundOff = 120, allNotesOff = 123;
+
+// All sound off or all notes off, on any channel: the controller number, or -1.
+int panicController (const juce::uint8* data, int size) noexcept
+{
+    if (size < 3 || (data[0] & 0xf0) != 0xb0)
+        return -1;
+    return data[1] == allSoundOff || data[1] == allNotesOff ? data[1] : -1;
+}
+
+bool isKeyChange (const juce::uint8* data, int size) noexcept
+{
+    return isNoteMessage (data, size) || panicController (data, size) >= 0;
+}
+
+bool isKeyDown (const juce::uint8* data) noexcept { return (data[0] & 0xf0) == 0x90 && data[2] > 0; }
+
+// The block's event list never grows on the audio thread. Besides keys a
+// block holds at most 128 preview note-offs, 15 previews, 100 pending
+// note-offs and 258 steps with the note-offs they schedule inside it; the
+// rest is room for key changes, which no ordinary block comes near.
+constexpr size_t eventCapacity = 4096;
+constexpr int keyChangeRoom = 3072;
 } // namespace
 
 Playback::Playback (PlaybackInputs inputs, SharedEngine& sharedEngine)
@@ -43,7 +67,7 @@ Playback::Playback (PlaybackInputs inputs, SharedEngine& sharedEngine)
 
     pendingNoteOffs.reserve (100);
     previewNoteOffs.reserve (128);
-    blockEvents.reserve (2048);
+    blockEvents.reserve (eventCapacity);
     outputMidi.ensureSize (65536);
 
     noteChooser.noteChoiceRandom.seed (Mt19937::defaultSeed);
@@ -58,8 +82,13 @@ void Playback::prepare (double newSampleRate)
 
     // Held notes, pending note-offs, the network state and the clock flags
     // all survive a re-prepare.
-    if (blockEvents.capacity() < 2048)
-        blockEvents.reserve (2048);
+    if (blockEvents.capacity() < eventCapacity)
+        blockEvents.reserve (eventCapacity);
+}
+
+void Playback::deactivated()
+{
+    requests.deactivation.fetch_add (1, std::memory_order_release);
 }
 
 void Playback::holdModeChanged (bool nowHolding)
@@ -105,11 +134,23 @@ void Playback::copyPublishedState (std::vector<float>& destination) const
 }
 
 //==============================================================================
-void Playback::process (juce::MidiBuffer& midi, int numSamples, juce::AudioPlayHead* playHead)
+void Playback::process (juce::MidiBuffer& midi, int numSamples, juce::AudioPlayHead* playHead, bool bypassed)
 {
     outputMidi.clear();
     currentBlockLength = numSamples;
     takeSettings();
+
+    if (const auto deactivation = requests.deactivation.load (std::memory_order_acquire); deactivation != seenDeactivation)
+    {
+        seenDeactivation = deactivation;
+        forgetStaleKeys();
+    }
+
+    // A bypass ends what sounds at once: for the instrument behind, a note
+    // left on would hang for as long as the bypass lasts.
+    if (bypassed && ! bypassedLastBlock)
+        endSoundingNotes (0);
+    bypassedLastBlock = bypassed;
 
     stepTakenThisBlock = false;
     readHostPosition (playHead);
@@ -122,10 +163,12 @@ void Playback::process (juce::MidiBuffer& midi, int numSamples, juce::AudioPlayH
         if (entry.dueSample < numSamples)
             addEvent ({ juce::jmax (0, entry.dueSample), EventKind::previewOffDue, entry.note, 0, entry.dueSample });
 
-    previewFifo.read (previewFifo.getNumReady()).forEach ([this] (int index)
+    // Previews asked for during a bypass are not heard later.
+    previewFifo.read (previewFifo.getNumReady()).forEach ([this, bypassed] (int index)
     {
         const auto& request = previewRequests[static_cast<size_t> (index)];
-        addEvent ({ 0, EventKind::previewNoteOn, request.note, request.velocity, 0 });
+        if (! bypassed)
+            addEvent ({ 0, EventKind::previewNoteOn, request.note, request.velocity, 0 });
     });
 
     // An entry due exactly at the end of this block goes out at the start of
@@ -138,36 +181,16 @@ void Playback::process (juce::MidiBuffer& midi, int numSamples, juce::AudioPlayH
     // Events outside the block are dropped; a block of no samples still takes
     // what arrives at its position 0, so that no key release is lost.
     const auto inputEnd = juce::jmax (1, numSamples);
-    bool keyDownInBlock = false;
-
-    for (const auto metadata : midi)
-    {
-        const auto position = metadata.samplePosition;
-
-        if (position < 0 || position >= inputEnd)
-            continue;
-
-        const auto* data = metadata.data;
-
-        if (! isNoteMessage (data, metadata.numBytes))
-            continue;
-
-        if ((data[0] & 0xf0) == 0x90 && data[2] > 0)
-        {
-            addEvent ({ position, EventKind::keyDown, data[1] & 0x7f, data[2], 0 });
-            keyDownInBlock = true;
-        }
-        else
-        {
-            addEvent ({ position, EventKind::keyUp, data[1] & 0x7f, 0, 0 });
-        }
-    }
+    const auto keyDownInBlock = addKeyEvents (midi, inputEnd);
 
     // With the transport playing, a chord that starts exactly on a grid point
     // (as every quantised clip does) plays that point: the grid is laid out
     // as soon as a key goes down in the block, and each tick finds out for
-    // itself whether notes are held by then.
-    if (blockIsHostSynced && (arpRunning || keyDownInBlock))
+    // itself whether notes are held by then. A bypassed block takes no step,
+    // and the time it lasts is not made up afterwards.
+    if (bypassed)
+        lastBlockWallClockMs = 0.0;
+    else if (blockIsHostSynced && (arpRunning || keyDownInBlock))
         addHostSyncedTicks (numSamples);
     else if (! blockIsHostSynced && arpRunning && ! heldNotes.isEmpty())
         addFreeRunningTicks (numSamples);
@@ -185,6 +208,7 @@ void Playback::process (juce::MidiBuffer& midi, int numSamples, juce::AudioPlayH
         {
             case EventKind::keyDown:        keyDown (event.note, event.value); break;
             case EventKind::keyUp:          keyUp (event.note); break;
+            case EventKind::panic:          panic (event.value, event.position); break;
             case EventKind::noteOffDue:     noteOffDue (event.note, event.dueSample, event.position); break;
             case EventKind::previewOffDue:  previewOffDue (event.note, event.dueSample, event.position); break;
             case EventKind::previewNoteOn:  previewNoteOn (event.note, event.value, event.position); break;
@@ -192,7 +216,7 @@ void Playback::process (juce::MidiBuffer& midi, int numSamples, juce::AudioPlayH
         }
     }
 
-    passThroughOtherMessages (midi, inputEnd);
+    passThroughOtherMessages (midi, inputEnd, bypassed);
 
     for (auto& entry : pendingNoteOffs)
         entry.dueSample -= numSamples;
@@ -204,18 +228,113 @@ void Playback::process (juce::MidiBuffer& midi, int numSamples, juce::AudioPlayH
     midi.swapWith (outputMidi);
 }
 
-void Playback::passThroughOtherMessages (const juce::MidiBuffer& input, int inputEnd)
+bool Playback::addKeyEvents (const juce::MidiBuffer& input, int inputEnd)
 {
-    // Everything but notes goes out where it came in. Added last, it follows
-    // the notes of its own sample (the buffer keeps equal positions in the
-    // order they were added), and however many a host sends (a controller
-    // sweep, every MIDI-CC parameter at once) it never crowds a key out of
-    // the block's event list.
+    int changes = 0;
+    for (const auto metadata : input)
+        if (metadata.samplePosition >= 0 && metadata.samplePosition < inputEnd && isKeyChange (metadata.data, metadata.numBytes))
+            ++changes;
+
+    if (changes > keyChangeRoom)
+    {
+        addLastKeyChanges (input, inputEnd);
+        return true;
+    }
+
+    bool keyDownInBlock = false;
+
+    for (const auto metadata : input)
+    {
+        const auto position = metadata.samplePosition;
+        const auto* data = metadata.data;
+
+        if (position < 0 || position >= inputEnd)
+            continue;
+
+        if (const auto controller = panicController (data, metadata.numBytes); controller >= 0)
+        {
+            addEvent ({ position, EventKind::panic, 0, controller, 0 });
+        }
+        else if (! isNoteMessage (data, metadata.numBytes))
+        {
+            continue;
+        }
+        else if (isKeyDown (data))
+        {
+            addEvent ({ position, EventKind::keyDown, data[1] & 0x7f, data[2], 0 });
+            keyDownInBlock = true;
+        }
+        else
+        {
+            addEvent ({ position, EventKind::keyUp, data[1] & 0x7f, 0, 0 });
+        }
+    }
+
+    return keyDownInBlock;
+}
+
+void Playback::addLastKeyChanges (const juce::MidiBuffer& input, int inputEnd)
+{
+    // First pass: which message is the last of its kind for each key.
+    auto& last = lastKeyChanges;
+    last.down.fill (-1);
+    last.up.fill (-1);
+    last.panic.fill (-1);
+
+    std::int32_t index = 0;
+    for (const auto metadata : input)
+    {
+        const auto* data = metadata.data;
+        if (metadata.samplePosition < 0 || metadata.samplePosition >= inputEnd || ! isKeyChange (data, metadata.numBytes))
+            continue;
+
+        if (const auto controller = panicController (data, metadata.numBytes); controller >= 0)
+            last.panic[controller == allSoundOff ? 0 : 1] = index;
+        else
+            (isKeyDown (data) ? last.down : last.up)[static_cast<size_t> (data[1] & 0x7f)] = index;
+        ++index;
+    }
+
+    // Second pass: only those, in the order they came.
+    index = 0;
+    for (const auto metadata : input)
+    {
+        const auto position = metadata.samplePosition;
+        const auto* data = metadata.data;
+        if (position < 0 || position >= inputEnd || ! isKeyChange (data, metadata.numBytes))
+            continue;
+
+        const auto note = data[1] & 0x7f;
+        if (const auto controller = panicController (data, metadata.numBytes); controller >= 0)
+        {
+            if (last.panic[controller == allSoundOff ? 0 : 1] == index)
+                addEvent ({ position, EventKind::panic, 0, controller, 0 });
+        }
+        else if (isKeyDown (data))
+        {
+            if (last.down[static_cast<size_t> (note)] == index)
+                addEvent ({ position, EventKind::keyDown, note, data[2], 0 });
+        }
+        else if (last.up[static_cast<size_t> (note)] == index)
+        {
+            addEvent ({ position, EventKind::keyUp, note, 0, 0 });
+        }
+        ++index;
+    }
+}
+
+void Playback::passThroughOtherMessages (const juce::MidiBuffer& input, int inputEnd, bool notesToo)
+{
+    // Everything but notes goes out where it came in (in a bypass the notes
+    // too). Added last, it follows the notes of its own sample (the buffer
+    // keeps equal positions in the order they were added), and however many
+    // a host sends (a controller sweep, every MIDI-CC parameter at once) it
+    // never crowds a key out of the block's event list.
     for (const auto metadata : input)
     {
         const auto position = metadata.samplePosition;
 
-        if (position >= 0 && position < inputEnd && ! isNoteMessage (metadata.data, metadata.numBytes))
+        if (position >= 0 && position < inputEnd && (notesToo || ! isNoteMessage (metadata.data, metadata.numBytes)))
             outputMidi.addEvent (metadata.data, metadata.numBytes, position);
     }
 }
@@ -439,6 +558,66 @@ void Playback::keyUp (int note)
 
     if (arpRunning && keysDown.none())
         relatchPending = true;
+}
+
+void Playback::panic (int controller, int position)
+{
+    endSoundingNotes (position);
+
+    // All notes off lets go of every key, as their own releases would (a
+    // latched chord stays); all sound off also empties the latch.
+    if (controller == allSoundOff)
+    {
+        keysDown.reset();
+        heldNotes.clear();
+        arpRunning = false;
+        relatchPending = false;
+        return;
+    }
+
+    for (int note = 0; note < 128; ++note)
+        if (keysDown.test (static_cast<size_t> (note)))
+            keyUp (note);
+}
+
+void Playback::forgetStaleKeys()
+{
+    // Whatever was let go while the host did not call us was never seen:
+    // the keys last seen down are forgotten, a latched chord is kept.
+    endSoundingNotes (0);
+    lastBlockWallClockMs = 0.0;
+    keysDown.reset();
+
+    if (! mirrors.holdMode)
+    {
+        heldNotes.clear();
+        arpRunning = false;
+        relatchPending = false;
+    }
+    else if (arpRunning)
+    {
+        relatchPending = true;
+    }
+}
+
+void Playback::endSoundingNotes (int position)
+{
+    // Every arpeggio note and preview that still sounds ends here, once per
+    // pitch; the rest markers go with them, so the next step is not held up.
+    std::bitset<128> ended;
+    for (const auto& entry : pendingNoteOffs)
+    {
+        if (entry.note < 0 || ended.test (static_cast<size_t> (entry.note)))
+            continue;
+        ended.set (static_cast<size_t> (entry.note));
+        outputMidi.addEvent (noteOff (entry.note), position);
+        recorder.noteOff (entry.note, position);
+    }
+    pendingNoteOffs.clear();
+
+    for (const auto& entry : previewNoteOffs)
+        outputMidi.addEvent (noteOff (entry.note), position);
+    previewNoteOffs.clear();
 }
 
 void Playback::noteOffDue (int note, int dueSample, int position)

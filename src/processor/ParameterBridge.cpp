@@ -96,8 +96,12 @@ void ParameterBridge::writeBack (int parameterIndex, double value)
 bool ParameterBridge::isAudioThread() const noexcept
 {
     // The thread the host last processed a block on; when that is the message
-    // thread (an offline render) nothing is deferred.
-    return audioThreadId.load (std::memory_order_relaxed) == std::this_thread::get_id()
+    // thread (an offline render), or it loads a state between two blocks (a
+    // host that restores on the thread it processes on), nothing is deferred:
+    // the host reads what it restored as soon as the restore returns.
+    const auto self = std::this_thread::get_id();
+    return audioThreadId.load (std::memory_order_relaxed) == self
+        && loadingThread.load (std::memory_order_relaxed) != self
         && ! juce::MessageManager::existsAndIsCurrentThread();
 }
 

@@ -59,7 +59,19 @@ public:
 
     // One block: keys in, notes out. Everything that is not a note passes
     // through. Allocation-free.
-    void process (juce::MidiBuffer& midi, int numSamples, juce::AudioPlayHead* playHead);
+    //
+    // While the host bypasses the plug-in the block takes no step: the notes
+    // still sounding end at the start of the first bypassed block, every
+    // incoming message passes through untouched, and the keys are still
+    // followed, so that the arpeggio comes back with exactly the keys then
+    // down or latched.
+    void process (juce::MidiBuffer& midi, int numSamples, juce::AudioPlayHead* playHead, bool bypassed = false);
+
+    // The host deactivated the plug-in (it calls no block until it is
+    // prepared again, and keys may go up meanwhile unseen). The next block
+    // ends what was left sounding and forgets the keys it last saw down; a
+    // chord latched under Hold stays latched.
+    void deactivated();
 
     // From any other thread: carried out at the start of the block that takes
     // the setting with it.
@@ -102,7 +114,12 @@ private:
     void addHostSyncedTicks (int numSamples);
     void addFreeRunningTicks (int numSamples);
     void addEvent (const BlockEvent& event);
-    void passThroughOtherMessages (const juce::MidiBuffer& input, int inputEnd);
+    bool addKeyEvents (const juce::MidiBuffer& input, int inputEnd);
+    void addLastKeyChanges (const juce::MidiBuffer& input, int inputEnd);
+    void passThroughOtherMessages (const juce::MidiBuffer& input, int inputEnd, bool notesToo);
+    void forgetStaleKeys();
+    void endSoundingNotes (int position);
+    void panic (int controller, int position);
     void sortBlockEvents();
     void scheduleInThisBlock (EventKind kind, int note, int dueSample);
     void keyDown (int note, int velocity);
@@ -164,6 +181,7 @@ private:
     std::int32_t freeRunStepCounter = 0;
     double lastBlockWallClockMs = 0.0;
     bool blockIsHostSynced = false;
+    bool bypassedLastBlock = false;
     bool stepTakenThisBlock = false;
     int currentBlockLength = 0;
     size_t currentEventIndex = 0;
@@ -172,10 +190,21 @@ private:
     // has not seen yet once it has taken the settings they came with.
     struct Requests
     {
-        std::atomic<std::uint32_t> holdOff { 0 }, keysReset { 0 }, rateChange { 0 };
+        std::atomic<std::uint32_t> holdOff { 0 }, keysReset { 0 }, rateChange { 0 }, deactivation { 0 };
     };
     Requests requests;
-    std::uint32_t seenHoldOff = 0, seenKeysReset = 0, seenRateChange = 0;
+    std::uint32_t seenHoldOff = 0, seenKeysReset = 0, seenRateChange = 0, seenDeactivation = 0;
+
+    // A block carrying more key changes than its event list holds keeps,
+    // for every key, only its last press and its last release (and the last
+    // of each panic message), in the order they came: the keys end up as
+    // the messages left them and no release is lost.
+    struct LastKeyChanges
+    {
+        std::array<std::int32_t, 128> down {}, up {};
+        std::array<std::int32_t, 2> panic {}; // all sound off, all notes off
+    };
+    LastKeyChanges lastKeyChanges;
 
     std::array<Relaxed<float>, numOutputs> publishedProbabilities {};
     std::array<Relaxed<float>, maxHiddenUnits> publishedState {};

@@ -55,5 +55,38 @@ TEST (Vst3StateRestore, ValuesAreBackWhenTheCallReturnsOnAWorkerThread)
         });
 }
 
+TEST (Vst3StateRestore, ValuesAreBackWhenTheCallReturnsOnTheThreadThatProcesses)
+{
+    // A host that processes and restores on one thread of its own, after a
+    // deactivation (the restore once waited for the plug-in's message thread).
+    auto instance = host::loadBuiltVst3();
+    ASSERT_NE (instance, nullptr);
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+
+    std::atomic<bool> done { false };
+    std::thread host ([&]
+    {
+        for (const juce::int64 seed : { 7, 77 })
+        {
+            instance->releaseResources();
+            instance->prepareToPlay (48000.0, 512);
+            restore::validatorRound (*instance, seed, [&] (const juce::MemoryBlock& state)
+            {
+                for (int i = 0; i < 4; ++i)
+                    instance->processBlock (audio, midi);
+                const juce::MessageManagerLock lock;
+                instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+                return restore::readAll (*instance);
+            });
+        }
+        done = true;
+    });
+
+    while (! done)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    host.join();
+}
+
 } // namespace
 } // namespace mur

@@ -1,3 +1,4 @@
+#include "ScratchSurroundings.h"
 #include "persistence/UserSettings.h"
 #include "overlays/OverlayPanel.h"
 #include <juce_events/juce_events.h>
@@ -125,25 +126,18 @@ int main (int argc, char** argv)
 
     XSetErrorHandler (ignoreXErrors);
 
-    // The hosted plug-in keeps its settings under HOME: it gets a scratch
-    // home in which this version's release notes are already confirmed, and
-    // no update check (the notes and the notice have tests of their own).
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("mur-window-home", {}, false);
-    home.createDirectory();
-    // The X connection's credentials stay where they were.
-    if (const auto* oldHome = std::getenv ("HOME"); oldHome != nullptr && std::getenv ("XAUTHORITY") == nullptr)
-        setenv ("XAUTHORITY", (std::string (oldHome) + "/.Xauthority").c_str(), 1);
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    unsetenv ("XDG_CONFIG_HOME");
-    setenv ("MUR_UPDATE_URL", "", 1);
-
+    // The hosted plug-in keeps its settings under HOME and writes dragged
+    // clips into the temporary folder: both are this process's own, with
+    // this version's release notes already confirmed and no update check
+    // (the notes and the notice have tests of their own).
     int result = 0;
     {
+        const mur::test::ScratchSurroundings surroundings;
+        setenv ("MUR_UPDATE_URL", "", 1);
         juce::ScopedJuceInitialiser_GUI juce;
         mur::userSettings::write (mur::userSettings::changelogAcknowledgedVersion, mur::overlays::installedVersion);
         result = RUN_ALL_TESTS();
     }
-    home.deleteRecursively();
 
     if (xvfb > 0)
     {

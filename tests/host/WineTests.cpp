@@ -1,3 +1,4 @@
+#include "HostMoments.h"
 #include "PluginHost.h"
 #include "Scenario.h"
 #include "WineHelpers.h"
@@ -30,6 +31,11 @@ protected:
         if (wine == juce::File() || ! host.existsAsFile() || ! windowsBundle.isDirectory())
             GTEST_SKIP() << "no Wine or no Windows build (scripts/build-windows.sh makes one)";
 
+        // The prefix keeps links to its home's folders: the home lasts as
+        // long as the prefix, beside it.
+        const auto wineHome = juce::File (MUR_WINE_PREFIX).getSiblingFile ("wine-home");
+        wineHome.createDirectory();
+        setenv ("HOME", wineHome.getFullPathName().toRawUTF8(), 1);
         setenv ("WINEPREFIX", MUR_WINE_PREFIX, 1);
         setenv ("WINEDEBUG", "-all", 1);
         unsetenv ("DISPLAY");
@@ -83,6 +89,20 @@ TEST_F (UnderWine, BothBuildsPlayTheSameBytes)
 
     EXPECT_GT (linux.length(), 100);
     EXPECT_EQ (windows, linux);
+}
+
+TEST_F (UnderWine, TheHostsBypassEndsTheNoteAndFollowsTheKeysOnWindowsToo)
+{
+    auto instance = linuxInstance();
+    ASSERT_NE (instance, nullptr);
+    const auto linux = scenario::playBypass (*instance);
+    moments::expectBypassScenarioPlaysCleanly (linux);
+
+    const auto out = scratch.getChildFile ("windows-bypass.txt");
+    out.deleteFile();
+    juce::String log;
+    ASSERT_EQ (runWindows ({ "bypass", windowsPath (windowsBundle), windowsPath (out) }, log), 0) << log;
+    EXPECT_EQ (out.loadFileAsString(), linux);
 }
 
 TEST_F (UnderWine, BothBuildsPlayTheSameBytesOverThreeOctaves)

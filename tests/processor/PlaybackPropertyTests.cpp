@@ -18,8 +18,11 @@ namespace
 
 // Drives a processor the way a busy session does: random keys, hold toggles,
 // rate, gate and Breath changes, transport starts and stops, tempo changes and
-// block sizes from 0 to 1024, with previews on pitches the keys never use.
-// Then everything is released and the arpeggio runs out.
+// block sizes from 0 to 1024, with previews on pitches the keys never use;
+// and the host's moments: bypass, panic with the keys' releases lost,
+// deactivation, a flood of note messages. Then everything is released and
+// the arpeggio runs out. The keys never come on channel 1, so that what a
+// bypass passes through is told apart from what the arpeggio plays.
 class RandomSession
 {
 public:
@@ -45,12 +48,29 @@ public:
             for (int k = random.nextInt (3); --k >= 0;)
                 messages.push_back (randomKey());
 
+            // A panic or a host's reset: the keys' own releases are lost.
+            if (random.nextInt (300) == 0)
+            {
+                messages.push_back (juce::MidiMessage::controllerEvent (random.nextInt ({ 1, 17 }), random.nextBool() ? 120 : 123, 0));
+                down.reset();
+            }
+            else if (random.nextInt (4000) == 0)
+            {
+                for (int i = 0; i < 3000; ++i)
+                    messages.push_back (juce::MidiMessage::noteOn (random.nextInt ({ 2, 17 }), random.nextInt (128), static_cast<juce::uint8> (64)));
+                for (int note = 0; note < 128; ++note)
+                    for (int channel = 2; channel <= 16; ++channel)
+                        messages.push_back (juce::MidiMessage::noteOff (channel, note));
+                down.reset();
+            }
+
             processBlock (size, messages);
         }
     }
 
     void releaseEverythingAndRunOut()
     {
+        bypassed = false;
 
         processor.getSettings().setHoldMode (false);
         processBlock (512, test::releaseAll (down));
@@ -84,12 +104,12 @@ private:
         if (isDown || random.nextInt (3) == 0)
         {
             down.reset (static_cast<size_t> (note));
-            return random.nextBool() ? juce::MidiMessage::noteOff (1, note)
-                                     : juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (0));
+            return random.nextBool() ? juce::MidiMessage::noteOff (2, note)
+                                     : juce::MidiMessage::noteOn (2, note, static_cast<juce::uint8> (0));
         }
 
         down.set (static_cast<size_t> (note));
-        return juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (random.nextInt ({ 1, 128 })));
+        return juce::MidiMessage::noteOn (2, note, static_cast<juce::uint8> (random.nextInt ({ 1, 128 })));
     }
 
     void changeSomething()
@@ -106,6 +126,13 @@ private:
             case 7:  processor.getPlayback().queuePreviewNote (random.nextInt ({ 100, 128 }), 90); break;
             case 8:  nowMs += random.nextInt (3000); break; // the host stalls
             case 9:  processor.getSettings().setNumSteps (random.nextInt ({ 2, 65 })); break;
+            case 10: bypassed = ! bypassed; break;
+            case 11:
+                // Deactivated and prepared again; keys let go meanwhile go unseen.
+                processor.releaseResources();
+                processor.prepareToPlay (sampleRate, 1024);
+                down.reset();
+                break;
             default: break;
         }
     }
@@ -126,13 +153,17 @@ private:
 
         {
             test::ScopedAllocationCounter counter;
-            processor.processBlock (audio, midi);
+            if (bypassed)
+                processor.processBlockBypassed (audio, midi);
+            else
+                processor.processBlock (audio, midi);
             allocationsInProcessBlock += counter.count();
         }
 
         std::vector<render::TimedMessage> out;
         for (const auto metadata : midi)
-            out.push_back ({ samplePosition + metadata.samplePosition, metadata.getMessage() });
+            if (! (bypassed && metadata.getMessage().isNoteOnOrOff() && metadata.getMessage().getChannel() != 1))
+                out.push_back ({ samplePosition + metadata.samplePosition, metadata.getMessage() });
         ledger.add (out);
 
         samplePosition += size;
@@ -148,6 +179,7 @@ private:
     juce::AudioBuffer<float> audio;
     juce::MidiBuffer midi;
     std::bitset<128> down;
+    bool bypassed = false;
     double sampleRate = 48000.0;
     double nowMs = 5000.0;
     std::int64_t samplePosition = 0;

@@ -363,7 +363,7 @@ TEST (PassThrough, ControllersKeepTheirPositionAndHoldNothing)
 
     host.processBlock (512, { { 17, juce::MidiMessage::controllerEvent (3, 74, 9) },
                               on (20, 60),
-                              { 30, juce::MidiMessage::allNotesOff (1) },
+                              { 30, juce::MidiMessage::controllerEvent (1, 1, 64) },
                               { 40, juce::MidiMessage::controllerEvent (1, 64, 127) } });
 
     const auto& output = host.getOutput();

@@ -2,6 +2,7 @@
 // test suite:
 //   mur_wine_host.exe factory BUNDLE              check the VST3 factory and parameters
 //   mur_wine_host.exe play BUNDLE OUT [STATE]     play the C-E-G scenario (after loading STATE)
+//   mur_wine_host.exe bypass BUNDLE OUT           play the bypass scenario
 //   mur_wine_host.exe save BUNDLE STATE           write the state of a changed instance
 //   mur_wine_host.exe snapshot PNG                draw the editor offscreen, in process
 #include "Scenario.h"
@@ -134,6 +135,14 @@ int play (const juce::File& bundle, const juce::File& output, const juce::File& 
     return output.replaceWithText (lines, false, false, "\n") ? 0 : 1;
 }
 
+int playBypassed (const juce::File& bundle, const juce::File& output)
+{
+    auto instance = load (bundle);
+    if (instance == nullptr)
+        return 1;
+    return output.replaceWithText (mur::scenario::playBypass (*instance), false, false, "\n") ? 0 : 1;
+}
+
 int save (const juce::File& bundle, const juce::File& state)
 {
     auto instance = load (bundle);
@@ -180,11 +189,13 @@ int main (int argc, char** argv)
         return checkFactory (file (1));
     if (command == "play" && args.size() >= 3)
         return play (file (1), file (2), file (3));
+    if (command == "bypass" && args.size() == 3)
+        return playBypassed (file (1), file (2));
     if (command == "save" && args.size() == 3)
         return save (file (1), file (2));
     if (command == "snapshot" && args.size() == 2)
         return snapshot (file (1));
 
-    std::cerr << "usage: mur_wine_host factory BUNDLE | play BUNDLE OUT [STATE] | save BUNDLE STATE | snapshot PNG\n";
+    std::cerr << "usage: mur_wine_host factory BUNDLE | play BUNDLE OUT [STATE] | bypass BUNDLE OUT | save BUNDLE STATE | snapshot PNG\n";
     return 2;
 }

@@ -25,6 +25,20 @@ int noteOnsIn (const juce::File& file)
     return ons;
 }
 
+// Where the clip's track ends, in ticks (960 a quarter).
+int endOfTrack (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    juce::MidiFile midi;
+    if (! in.openedOk() || ! midi.readFrom (in))
+        return -1;
+    int end = -1;
+    for (const auto* e : *midi.getTrack (0))
+        if (e->message.isEndOfTrackMetaEvent())
+            end = juce::roundToInt (e->message.getTimeStamp());
+    return end;
+}
+
 TEST_F (CaptureEditor, TheHandleOffersWhatWasPlayedDragsItOutSavesAndClears)
 {
     auto& handle = editor->pieces().capture;
@@ -72,11 +86,13 @@ TEST_F (CaptureEditor, TheHandleOffersWhatWasPlayedDragsItOutSavesAndClears)
     EXPECT_TRUE (dragged[0].getFileName().endsWith ("4 bars.mid")) << dragged[0].getFileName();
     const auto fourBars = noteOnsIn (dragged[0]);
     EXPECT_GT (fourBars, 8);
+    EXPECT_EQ (endOfTrack (dragged[0]), 4 * 3840); // whole bars, whatever the last note-off
     EXPECT_FALSE (old.exists());
 
     // The whole take holds more; the length is remembered for the next editor.
     handle.setLength (0);
     EXPECT_EQ (handle.barsReady(), 6);
+    EXPECT_TRUE (handle.getTooltip().startsWith ("Drag the whole take (6 bars)"));
     EXPECT_EQ (userSettings::read ("capture_bars"), "0");
     const auto saved = scratch.getFile().getChildFile ("take.mid");
     EXPECT_TRUE (handle.saveTo (saved).wasOk());
@@ -96,6 +112,32 @@ TEST_F (CaptureEditor, TheHandleOffersWhatWasPlayedDragsItOutSavesAndClears)
     handle.setLength (capture::defaultLength);
     for (const auto& file : dragged)
         file.deleteFile();
+}
+
+TEST_F (CaptureEditor, ATakeShorterThanTheLengthOffersItsOwnWholeBars)
+{
+    auto& handle = editor->pieces().capture;
+    juce::Array<juce::File> dragged;
+    handle.startExternalDrag = [&] (const juce::File& file) { dragged.add (file); return true; };
+    handle.setLength (4);
+
+    // A bar and a quarter of C-E-G from the downbeat: the take ends on the
+    // bar line after its last note-off, two bars in.
+    {
+        render::OfflineHost host (*processor, 48000.0, 512);
+        host.run (5 * 24000, 512, { test::on (0, 60), test::on (0, 64), test::on (0, 67), test::off (5 * 24000 - 100, 60),
+                                    test::off (5 * 24000 - 100, 64), test::off (5 * 24000 - 100, 67) });
+        host.run (96000, 512);
+    }
+    editor->tick();
+    EXPECT_EQ (handle.barsReady(), 2);
+    EXPECT_TRUE (handle.getTooltip().startsWith ("Drag the whole take (2 bars)")) << handle.getTooltip();
+
+    test::drag (handle, { 5.0f, 5.0f }, { -3000.0f, 8.0f });
+    ASSERT_EQ (dragged.size(), 1);
+    EXPECT_EQ (dragged[0].getFileName(), "MUR 2 bars.mid");
+    EXPECT_EQ (endOfTrack (dragged[0]), 2 * 3840);
+    dragged[0].deleteFile();
 }
 
 } // namespace

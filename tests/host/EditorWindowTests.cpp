@@ -608,10 +608,18 @@ TEST (EditorWindow, DraggingTheCaptureHandleOutOfTheWindowHandsOverAMidiFile)
     juce::MidiFile midi;
     ASSERT_TRUE (midi.readFrom (in));
     EXPECT_EQ (midi.getTimeFormat(), 960);
-    int ons = 0;
+    int ons = 0, end = -1;
     for (const auto* e : *midi.getTrack (0))
+    {
         ons += e->message.isNoteOn() ? 1 : 0;
+        if (e->message.isEndOfTrackMetaEvent())
+            end = juce::roundToInt (e->message.getTimeStamp());
+    }
     EXPECT_GT (ons, 4);
+    // The last four of five bars, whole: the clip ends on a bar line and its
+    // name says how many bars it holds.
+    EXPECT_EQ (file.getFileName(), "MUR 4 bars.mid");
+    EXPECT_EQ (end, 4 * 3840);
     file.deleteFile();
 }
 

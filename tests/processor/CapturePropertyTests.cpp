@@ -219,7 +219,7 @@ struct ExpectedClip
 {
     std::vector<Played> notes; // quarters from the clip's start
     std::vector<std::pair<double, double>> tempos;
-    double start = 0.0;
+    double start = 0.0, end = 0.0;
 };
 
 ExpectedClip expectedClip (const ExpectedTake& take, double barLength, int bars)
@@ -253,6 +253,7 @@ ExpectedClip expectedClip (const ExpectedTake& take, double barLength, int bars)
     if (bars > 0)
         start = std::max (start, std::min (end - bars * barLength, barAtOrBefore (lastOn)));
     clip.start = start;
+    clip.end = end;
 
     sounding.reset();
     for (const auto& n : take.notes)
@@ -315,7 +316,7 @@ TEST (CaptureProperties, TheClipHoldsExactlyTheNotesPlayedInItsBarsUnderTheHosts
 
         std::vector<FileEvent> notes;
         std::vector<std::pair<int, double>> tempos;
-        int numerator = 0;
+        int numerator = 0, endTick = -1;
         for (const auto* e : *file.getTrack (0))
         {
             const auto& m = e->message;
@@ -324,6 +325,8 @@ TEST (CaptureProperties, TheClipHoldsExactlyTheNotesPlayedInItsBarsUnderTheHosts
                 notes.push_back ({ tick, m.isNoteOn(), m.getNoteNumber(), m.isNoteOn() ? m.getVelocity() : 0 });
             else if (m.isTempoMetaEvent())
                 tempos.emplace_back (tick, 60.0 / m.getTempoSecondsPerQuarterNote());
+            else if (m.isEndOfTrackMetaEvent())
+                endTick = tick;
             else if (m.isTimeSignatureMetaEvent() && tick == 0)
             {
                 int denominator = 0;
@@ -355,6 +358,10 @@ TEST (CaptureProperties, TheClipHoldsExactlyTheNotesPlayedInItsBarsUnderTheHosts
             EXPECT_NEAR (tempos[i].second, expected.tempos[i].second, 0.01) << "seed " << seed;
         }
         EXPECT_EQ (numerator, session.numerator()) << "seed " << seed;
+        // The clip ends on its last bar line, and its name counts its bars.
+        EXPECT_NEAR (endTick, (expected.end - expected.start) * 960.0, 1.0) << "seed " << seed;
+        const auto wholeBars = juce::roundToInt ((expected.end - expected.start) / session.barLength);
+        EXPECT_EQ (captured.range (bars).bars, wholeBars) << "seed " << seed;
         clipsWithNotes += notes.empty() ? 0 : 1;
     }
     EXPECT_GE (clipsWithNotes, 10);

@@ -118,4 +118,37 @@ void presetMenuPreviousButtonComponent::paintButton (juce::Graphics& g, bool, bo
                                        .translated (w, h));
 }
 
+//==============================================================================
+PresetMenuButton::PresetMenuButton() : ImageButtonBase ("presetMenuButton", { "preset_menu_png", "preset_menu_on_png" })
+{
+    setWantsKeyboardFocus (true);
+    setTitle ("Presets");
+}
+
+void PresetMenuButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
+{
+    const auto& image = images[(highlighted || down) ? 1 : 0];
+    if (! image.isValid())
+        return;
+
+    // The chevron points left in its picture: a quarter turn makes it point
+    // down, drawn 10 by 6 in the middle.
+    const auto area = getLocalBounds().toFloat().withSizeKeepingCentre (10.0f, 6.0f);
+    const auto iw = static_cast<float> (image.getWidth()), ih = static_cast<float> (image.getHeight());
+    g.drawImageTransformed (image, juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi)
+                                       .translated (0.0f, iw)
+                                       .scaled (area.getWidth() / ih, area.getHeight() / iw)
+                                       .translated (area.getX(), area.getY()));
+}
+
+bool PresetMenuButton::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::returnKey || key == juce::KeyPress::spaceKey)
+    {
+        triggerClick();
+        return true;
+    }
+    return juce::Button::keyPressed (key);
+}
+
 } // namespace mur

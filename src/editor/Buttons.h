@@ -84,6 +84,17 @@ private:
 };
 
 // An invisible click area with a tooltip (over the product logo).
+// The small down-pointing chevron at the right end of the preset name that
+// opens the preset menu: the previous and next arrows' own picture, turned.
+// Return or space opens it from the keyboard too.
+class PresetMenuButton : public ImageButtonBase
+{
+public:
+    PresetMenuButton();
+    void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+    bool keyPressed (const juce::KeyPress&) override;
+};
+
 class ClickOverlay : public juce::Component, public juce::SettableTooltipClient
 {
 public:

@@ -43,10 +43,16 @@ PresetBar::PresetBar (Presets& p, UndoHistory& h) : presets (p), history (h)
     label.setEditable (false);
     label.setInterceptsMouseClicks (true, true);
     label.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    label.setTooltip ("Click to load preset from file.");
     label.addMouseListener (this, false);
     label.setBounds (juce::Rectangle<int> (432, 20, 215, 18).translated (-x, -y));
     addAndMakeVisible (label);
+
+    // Between the name and the next arrow, where the bar has room.
+    menuButton = std::make_unique<PresetMenuButton>();
+    menuButton->setTooltip ("Choose a preset: the factory presets and your own.");
+    menuButton->onClick = [this] { showMenu(); };
+    menuButton->setBounds (juce::Rectangle<int> (648, 21, 14, 16).translated (-x, -y));
+    addAndMakeVisible (*menuButton);
 
     presets.syncCurrentPresetFolder();
     follow();
@@ -86,7 +92,24 @@ void PresetBar::refreshLabel()
 
     const auto text = modified && name.isNotEmpty() ? name + " *" : name;
     if (label.getText() != text)
+    {
         label.setText (text, juce::dontSendNotification);
+        repaint (label.getBounds());
+    }
+
+    const auto tip = text.isEmpty() ? "Click to choose a preset." : "Click to load preset from file.";
+    if (label.getTooltip() != tip)
+        label.setTooltip (tip);
+}
+
+void PresetBar::paintOverChildren (juce::Graphics& g)
+{
+    if (! showsHint())
+        return;
+
+    g.setColour (juce::Colour::fromString ("FF0B0070").withAlpha (0.4f));
+    g.setFont (presetFont (13.0f));
+    g.drawText (hint, label.getBounds(), juce::Justification::centred, false);
 }
 
 void PresetBar::showProblem (const juce::String& reason)
@@ -108,7 +131,7 @@ void PresetBar::clearProblem()
 {
     problem.clear();
     label.setColour (juce::Label::textColourId, juce::Colour::fromString ("FF0B0070"));
-    label.setTooltip ("Click to load preset from file.");
+    label.setText ({}, juce::dontSendNotification);
     refreshLabel();
 }
 
@@ -127,7 +150,8 @@ void PresetBar::setShown (bool shouldShow)
     redoButton->setVisible (shouldShow);
 
     for (juce::Component* c : { static_cast<juce::Component*> (previousButton.get()), static_cast<juce::Component*> (nextButton.get()),
-                                static_cast<juce::Component*> (&label), static_cast<juce::Component*> (saveButton.get()) })
+                                static_cast<juce::Component*> (&label), static_cast<juce::Component*> (saveButton.get()),
+                                static_cast<juce::Component*> (menuButton.get()) })
     {
         c->setAlpha (shouldShow ? 1.0f : 0.0f);
         c->setEnabled (shouldShow);
@@ -135,6 +159,7 @@ void PresetBar::setShown (bool shouldShow)
 
     label.setInterceptsMouseClicks (shouldShow, shouldShow);
     label.setMouseCursor (shouldShow ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    repaint();
 
     if (onShownChanged != nullptr)
         onShownChanged (shouldShow);
@@ -197,15 +222,101 @@ void PresetBar::loadAdjacent (bool next)
     if (! shown)
         return;
 
-    const auto files = presets.listPresetsInCurrentFolder();
+    const auto files = presets.listPresetsToWalk();
     if (! files.isEmpty())
         loadFile (PresetLibrary::adjacent (files, name, next));
+}
+
+juce::PopupMenu PresetBar::createMenu()
+{
+    const auto& library = presets.getPresetLibrary();
+    const auto current = presets.getCurrentPresetFolder();
+    const auto ellipsis = juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+
+    juce::PopupMenu menu;
+    const auto item = [this, &current] (const juce::File& file)
+    {
+        juce::PopupMenu::Item entry (file.getFileNameWithoutExtension());
+        entry.setTicked (file.getParentDirectory() == current && file.getFileNameWithoutExtension().equalsIgnoreCase (name));
+        entry.setAction ([this, file]
+        {
+            if (shown)
+                loadFile (file);
+        });
+        return entry;
+    };
+
+    const auto groups = library.menuGroups();
+    bool factoryHeader = false, userHeader = false;
+    for (const auto& group : groups)
+    {
+        if (group.factory && ! factoryHeader)
+        {
+            menu.addSectionHeader ("Factory");
+            factoryHeader = true;
+        }
+        else if (! group.factory && ! userHeader)
+        {
+            menu.addSectionHeader ("Your presets");
+            userHeader = true;
+        }
+
+        // The factory's own subfolders, and the user's folders below the
+        // presets folder, are groups of their own.
+        const auto title = group.factory ? group.title.fromFirstOccurrenceOf (library.factoryFolder().getFileName() + juce::File::getSeparatorString(), false, false)
+                                         : group.title;
+        if (title.isEmpty() || title == ".")
+        {
+            for (const auto& file : group.files)
+                menu.addItem (item (file));
+            continue;
+        }
+
+        juce::PopupMenu sub;
+        bool holdsCurrent = false;
+        for (const auto& file : group.files)
+        {
+            auto entry = item (file);
+            holdsCurrent = holdsCurrent || entry.isTicked;
+            sub.addItem (std::move (entry));
+        }
+        menu.addSubMenu (title, sub, true, nullptr, holdsCurrent);
+    }
+
+    if (groups.empty())
+        menu.addItem ("No presets found", false, false, [] {});
+
+    menu.addSeparator();
+    menu.addItem ("Load from file" + ellipsis, [this] { if (shown) chooseAndLoad(); });
+    menu.addItem ("Save as" + ellipsis, [this] { chooseAndSave(); });
+    menu.addItem ("Show presets folder", [this]
+    {
+        presets.ensurePresetFolders();
+        if (revealFolder != nullptr)
+            revealFolder (presets.getPresetLibrary().presetsFolder());
+    });
+    return menu;
+}
+
+void PresetBar::showMenu()
+{
+    if (! shown)
+        return;
+
+    createMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&label).withMinimumWidth (label.getWidth()));
 }
 
 //==============================================================================
 void PresetBar::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.eventComponent == &label && shown)
+    if (e.eventComponent != &label || ! shown)
+        return;
+
+    // A right-click, or a click on the empty field's hint, opens the menu;
+    // a click on a name opens the file dialog.
+    if (e.mods.isPopupMenu() || showsHint())
+        showMenu();
+    else
         chooseAndLoad();
 }
 

@@ -16,7 +16,10 @@ class UndoHistory;
 // The bar along the top: undo and redo, the preset's name (a click loads a
 // file), the previous and next presets of its folder, and Save. It loads and
 // saves through the presets and shows the name the processor holds, marked
-// with " *" once the user has edited anything since.
+// with " *" once the user has edited anything since. The preset menu (a
+// right-click on the name, or the chevron at its right end) lists the
+// factory presets and the user's own; an empty name shows a dimmed hint
+// that opens it.
 class PresetBar : public juce::Component
 {
 public:
@@ -42,6 +45,15 @@ public:
     void chooseAndSave();
     void loadAdjacent (bool next);
 
+    // The preset menu as it would open now, and opening it (beside the
+    // name). Choosing a preset loads it as the arrows do.
+    juce::PopupMenu createMenu();
+    void showMenu();
+    // What the menu's "Show presets folder" does with the folder.
+    std::function<void (const juce::File&)> revealFolder = [] (const juce::File& folder) { folder.startAsProcess(); };
+    // Shown, dimmed, in the name field while no preset is loaded.
+    static constexpr const char* hint = "Presets";
+
     // Why the last preset chosen was not loaded: shown in place of the name
     // for a few seconds (empty once the name is back).
     const juce::String& getProblem() const noexcept { return problem; }
@@ -51,7 +63,10 @@ public:
     juce::Button& getRedoButton() noexcept { return *redoButton; }
     juce::Button& getSaveButton() noexcept { return *saveButton; }
     juce::Label& getLabel() noexcept { return label; }
+    juce::Button& getMenuButton() noexcept { return *menuButton; }
+    bool showsHint() const { return problem.isEmpty() && label.getText().isEmpty() && shown; }
 
+    void paintOverChildren (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
@@ -73,6 +88,7 @@ private:
     std::unique_ptr<RedoButtonComponent> redoButton;
     std::unique_ptr<presetMenuPreviousButtonComponent> previousButton, nextButton;
     std::unique_ptr<SaveButtonComponent> saveButton;
+    std::unique_ptr<PresetMenuButton> menuButton;
     juce::Label label;
     std::unique_ptr<juce::FileChooser> chooser;
 

@@ -90,7 +90,7 @@ void Presets::syncCurrentPresetFolder()
 
 juce::File Presets::loadAdjacentPreset (const juce::String& displayedName, bool next)
 {
-    const auto file = PresetLibrary::adjacent (listPresetsInCurrentFolder(), displayedName, next);
+    const auto file = PresetLibrary::adjacent (listPresetsToWalk(), displayedName, next);
 
     if (file != juce::File())
         (void) loadPresetFile (file);

@@ -87,7 +87,7 @@ juce::Array<juce::File> PresetLibrary::list (const juce::File& folder)
     return files;
 }
 
-juce::Array<juce::File> PresetLibrary::listAll() const
+std::vector<PresetLibrary::MenuGroup> PresetLibrary::menuGroups() const
 {
     const auto byPath = [] (const juce::File& a, const juce::File& b)
     {
@@ -103,11 +103,33 @@ juce::Array<juce::File> PresetLibrary::listAll() const
             userFolders.add (entry.getFile());
     std::stable_sort (userFolders.begin(), userFolders.end(), byPath);
 
-    juce::Array<juce::File> files;
+    std::vector<MenuGroup> groups;
+    const auto add = [&] (const juce::File& folder, bool factory)
+    {
+        if (auto files = list (folder); ! files.isEmpty())
+            groups.push_back ({ folder == factoryFolder() ? juce::String() : folder.getRelativePathFrom (presetsFolder()),
+                                factory, std::move (files) });
+    };
     for (const auto& folder : factoryFolders)
-        files.addArray (list (folder));
+        add (folder, true);
     for (const auto& folder : userFolders)
-        files.addArray (list (folder));
+        add (folder, false);
+    return groups;
+}
+
+juce::Array<juce::File> PresetLibrary::listAll() const
+{
+    juce::Array<juce::File> files;
+    for (const auto& group : menuGroups())
+        files.addArray (group.files);
+    return files;
+}
+
+juce::Array<juce::File> PresetLibrary::walkable (const juce::File& currentFolder) const
+{
+    auto files = list (currentFolder);
+    if (files.isEmpty() && currentFolder == presetsFolder())
+        return list (factoryFolder());
     return files;
 }
 

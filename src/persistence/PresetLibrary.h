@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 namespace mur
 {
 
@@ -37,6 +39,21 @@ public:
     // folder and its subfolders first, then the other folders of the presets
     // tree in natural order.
     juce::Array<juce::File> listAll() const;
+
+    // What previous and next walk from a folder: its own presets; the
+    // presets folder with none of its own (a fresh install) walks the
+    // factory folder instead.
+    juce::Array<juce::File> walkable (const juce::File& currentFolder) const;
+
+    // The presets as the preset menu shows them: the factory folder first,
+    // its subfolders as groups, then the user's folders, each a group.
+    struct MenuGroup
+    {
+        juce::String title;      // the folder, relative to the presets folder; empty for the factory's top
+        bool factory = false;
+        juce::Array<juce::File> files;
+    };
+    std::vector<MenuGroup> menuGroups() const;
 
     juce::File loadDialogFolder (const juce::File& currentFolder) const;
     juce::File saveDialogFolder (const juce::File& currentFolder) const;
@@ -77,6 +94,8 @@ public:
     // The folder of the current preset, or the presets folder without one.
     void syncCurrentPresetFolder();
     juce::Array<juce::File> listPresetsInCurrentFolder() const { return PresetLibrary::list (currentPresetFolder.get()); }
+    // What previous and next walk through (the factory set on a fresh install).
+    juce::Array<juce::File> listPresetsToWalk() const { return presetLibrary.walkable (currentPresetFolder.get()); }
     juce::File loadDialogFolder() const { return presetLibrary.loadDialogFolder (currentPresetFolder.get()); }
     juce::File saveDialogFolder() const { return presetLibrary.saveDialogFolder (currentPresetFolder.get()); }
 

@@ -173,6 +173,8 @@ void CaptureHandle::showMenu()
         lengths.addItem (lengthName (bars), true, bars == length, [this, bars] { setLength (bars); });
 
     juce::PopupMenu menu;
+    menu.setLookAndFeel (&menuLook.get());
+    lengths.setLookAndFeel (&menuLook.get());
     menu.addSectionHeader ("MIDI clip");
     menu.addSubMenu ("Length", lengths);
     menu.addSeparator();

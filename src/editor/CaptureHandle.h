@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LookAndFeels.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -70,6 +72,7 @@ private:
     std::uint64_t shownGeneration = ~std::uint64_t {};
     bool hovered = false, dragStarted = false;
     std::unique_ptr<juce::FileChooser> chooser;
+    juce::SharedResourcePointer<MenuLookAndFeel> menuLook;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CaptureHandle)
 };

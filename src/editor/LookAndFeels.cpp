@@ -43,6 +43,21 @@ void TooltipLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& tex
 }
 
 //==============================================================================
+MenuLookAndFeel::MenuLookAndFeel()
+{
+    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xf0120d1c));
+    setColour (juce::PopupMenu::textColourId, juce::Colour (0xffe4def2));
+    setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0xffb3a9cc));
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff4a3580));
+    setColour (juce::PopupMenu::highlightedTextColourId, juce::Colours::white);
+}
+
+juce::Font MenuLookAndFeel::getPopupMenuFont()
+{
+    return uiFont (15.0f);
+}
+
+//==============================================================================
 void TransparentBackgroundButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
                                                                    const juce::Colour&, bool highlighted, bool down)
 {

@@ -28,6 +28,15 @@ public:
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
 };
 
+// The editor's menus (the preset menu, the capture handle's): dark like the
+// tips, in the panels' lavender, the chosen line in violet.
+class MenuLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    MenuLookAndFeel();
+    juce::Font getPopupMenuFont() override;
+};
+
 // The editor's tooltip window; tips are suppressed while suppressTips says so
 // (the preset bar is hidden).
 class ArpTooltipWindow : public juce::TooltipWindow

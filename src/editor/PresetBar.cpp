@@ -234,6 +234,7 @@ juce::PopupMenu PresetBar::createMenu()
     const auto ellipsis = juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
 
     juce::PopupMenu menu;
+    menu.setLookAndFeel (&menuLook.get());
     const auto item = [this, &current] (const juce::File& file)
     {
         juce::PopupMenu::Item entry (file.getFileNameWithoutExtension());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Buttons.h"
+#include "LookAndFeels.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -89,6 +90,7 @@ private:
     std::unique_ptr<presetMenuPreviousButtonComponent> previousButton, nextButton;
     std::unique_ptr<SaveButtonComponent> saveButton;
     std::unique_ptr<PresetMenuButton> menuButton;
+    juce::SharedResourcePointer<MenuLookAndFeel> menuLook;
     juce::Label label;
     std::unique_ptr<juce::FileChooser> chooser;
 

@@ -58,6 +58,24 @@ float brightness (juce::uint32 rgb)
     return static_cast<float> (((rgb >> 16) & 0xff) + ((rgb >> 8) & 0xff) + (rgb & 0xff)) / (3.0f * 255.0f);
 }
 
+// Writes screen pixels to the PNG file an environment variable names, if it
+// names one (relative to the working folder).
+void keepIfAsked (const ScreenPixels& pixels, const char* variable)
+{
+    const auto* path = std::getenv (variable);
+    if (path == nullptr || pixels.width == 0)
+        return;
+
+    juce::Image image (juce::Image::RGB, pixels.width, pixels.height, false);
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            image.setPixelAt (x, y, juce::Colour (0xff000000 | pixels.at (x, y)));
+    juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (path));
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
 void pump (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
@@ -215,17 +233,7 @@ TEST (EditorWindow, TheHostedEditorShowsTheArtwork)
     ASSERT_EQ (pixels.width, 1078);
 
     // MUR_WINDOW_CAPTURE=file.png keeps what the screen showed, for a look.
-    if (const auto* capture = std::getenv ("MUR_WINDOW_CAPTURE"))
-    {
-        juce::Image image (juce::Image::RGB, pixels.width, pixels.height, false);
-        for (int y = 0; y < pixels.height; ++y)
-            for (int x = 0; x < pixels.width; ++x)
-                image.setPixelAt (x, y, juce::Colour (0xff000000 | pixels.at (x, y)));
-        juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (capture));
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
+    keepIfAsked (pixels, "MUR_WINDOW_CAPTURE");
 
     // The preset bar is pale, the panels dark violet, and the picture varies.
     std::set<juce::uint32> colours;
@@ -621,6 +629,92 @@ TEST (EditorWindow, DraggingTheCaptureHandleOutOfTheWindowHandsOverAMidiFile)
     EXPECT_EQ (file.getFileName(), "MUR 4 bars.mid");
     EXPECT_EQ (end, 4 * 3840);
     file.deleteFile();
+}
+
+TEST (EditorWindow, ARightClickOnThePresetNameOpensTheMenuAndLoadsAFactoryPreset)
+{
+    if (std::getenv ("MUR_NO_DISPLAY") != nullptr)
+        GTEST_SKIP() << "no X display";
+
+    // A fresh install: the factory set in the documents folder, nothing else.
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const auto factory = documents.getChildFile ("Corvane/MUR/Presets/Factory");
+    ASSERT_TRUE (factory.createDirectory());
+    juce::StringArray names;
+    for (const auto& preset : juce::File (MUR_FACTORY_PRESET_DIR).findChildFiles (juce::File::findFiles, false, "*.fxp"))
+    {
+        ASSERT_TRUE (preset.copyFileTo (factory.getChildFile (preset.getFileName())));
+        names.add (preset.getFileNameWithoutExtension());
+    }
+    names.sortNatural();
+    ASSERT_FALSE (names.isEmpty());
+
+    HostedEditor hosted;
+    ASSERT_TRUE (hosted.isOpen());
+
+    auto* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+    const auto name = hosted.onScreen (540, 29);
+    XTestFakeMotionEvent (display, -1, name.x, name.y, CurrentTime);
+    XTestFakeButtonEvent (display, 3, True, CurrentTime);
+    XTestFakeButtonEvent (display, 3, False, CurrentTime);
+    XFlush (display);
+    pump (400);
+    // MUR_MENU_CAPTURE=file.png keeps the bar with its menu open (the README's picture).
+    keepIfAsked (grabScreen ({ hosted.onScreen (340, 12), hosted.onScreen (820, 470) }), "MUR_MENU_CAPTURE");
+
+    // The menu opens below the name, on the factory group: its title, then
+    // the first factory preset, which a click loads.
+    const auto first = hosted.onScreen (540, 80);
+    XTestFakeMotionEvent (display, -1, first.x, first.y, CurrentTime);
+    XFlush (display);
+    pump (200);
+    XTestFakeButtonEvent (display, 1, True, CurrentTime);
+    XTestFakeButtonEvent (display, 1, False, CurrentTime);
+    XFlush (display);
+    pump (400);
+    XCloseDisplay (display);
+
+    // The plug-in's own document, inside the state the host keeps.
+    juce::MemoryBlock state, component;
+    hosted.instance->getStateInformation (state);
+    if (const auto head = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize())))
+        if (const auto* child = head->getChildByName ("IComponent"))
+            component.fromBase64Encoding (child->getAllSubText());
+    const auto document = juce::String::fromUTF8 (static_cast<const char*> (component.getData()),
+                                                  static_cast<int> (juce::jmin<size_t> (component.getSize(), 4096)));
+    EXPECT_TRUE (document.contains ("currentPresetName=\"" + names[0] + "\"")) << document.fromFirstOccurrenceOf ("currentPresetName", true, false).substring (0, 60);
+    factory.getParentDirectory().deleteRecursively();
+}
+
+TEST (EditorWindow, TheStandaloneOpensWithoutAnAudioInputWarning)
+{
+    if (std::getenv ("MUR_NO_DISPLAY") != nullptr)
+        GTEST_SKIP() << "no X display";
+
+    // MUR takes no audio: the Standalone opens no input, so it has no
+    // feedback to warn of (JUCE's pale yellow banner across the top).
+    juce::ChildProcess standalone;
+    ASSERT_TRUE (standalone.start (juce::StringArray { MUR_STANDALONE_BINARY }, 0));
+    ScreenPixels screen;
+    int dark = 0, banner = 0;
+    for (int attempt = 0; attempt < 40 && dark < 20000; ++attempt)
+    {
+        pump (250);
+        screen = grabScreen ({ 0, 0, 1280, 800 });
+        dark = banner = 0;
+        for (int y = 0; y < screen.height; y += 2)
+            for (int x = 0; x < screen.width; x += 2)
+            {
+                const auto rgb = screen.at (x, y);
+                dark += brightness (rgb) < 0.25f && (rgb & 0xff) > ((rgb >> 8) & 0xff) ? 1 : 0; // the violet panels
+                banner += rgb == 0xfafad2 ? 1 : 0;                                              // lightgoldenrodyellow
+            }
+    }
+    standalone.kill();
+
+    EXPECT_GT (dark, 20000) << "the Standalone's window did not show";
+    EXPECT_EQ (banner, 0);
 }
 
 } // namespace

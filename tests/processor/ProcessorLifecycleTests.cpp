@@ -1,3 +1,4 @@
+#include "plugin/MidiOutputMemory.h"
 #include "TestHelpers.h"
 #include "PlaybackHelpers.h"
 #include "plugin/ArpAudioProcessor.h"
@@ -243,6 +244,38 @@ TEST (ProcessorLifetime, EditorOpensAtTheDesignSizeAndCloses)
         editor.reset();
         EXPECT_EQ (processor.getActiveEditor(), nullptr);
     }
+}
+
+} // namespace
+} // namespace mur
+
+namespace mur
+{
+namespace
+{
+
+TEST (StandaloneMidiOutput, TheChosenPortIsKeptWhileAwayAndForgottenOnlyByChoosingNone)
+{
+    // What the system lists, as JUCE's MIDI device infos name them.
+    struct Port
+    {
+        juce::String name, identifier;
+    };
+    const std::vector<Port> none, withCable { { "Loop Cable", "hw:3" } }, renumbered { { "Loop Cable", "hw:7" } };
+    MidiOutputMemory memory;
+
+    memory.follow (Port { "Loop Cable", "hw:3" }, withCable);
+    EXPECT_EQ (memory.toOpen (withCable), "hw:3");
+    // Unplugged, or its virtual port not started yet: still the choice.
+    memory.follow (Port(), none);
+    EXPECT_EQ (memory.toOpen (none), "");
+    EXPECT_EQ (memory.toOpen (withCable), "hw:3");
+    // Back under another identifier: found by its name.
+    EXPECT_EQ (memory.toOpen (renumbered), "hw:7");
+    // The musician chose no output while the port was there.
+    memory.follow (Port(), withCable);
+    EXPECT_FALSE (memory.remembers());
+    EXPECT_EQ (memory.toOpen (withCable), "");
 }
 
 } // namespace

@@ -131,6 +131,15 @@ TEST_F (FirstMinute, TheMenuListsTheFactoryFirstTicksTheCurrentAndLoadsAsTheArro
     EXPECT_FLOAT_EQ (processor->getSettings().getMirrors().repeatGain, 0.9f);
     EXPECT_EQ (processor->getSettings().getMirrors().rateIndex.get(), before);
 
+    // The chevron opens it from the keyboard too.
+    auto& chevron = bar().getMenuButton();
+    int opened = 0;
+    chevron.onClick = [&] { ++opened; };
+    EXPECT_TRUE (chevron.getWantsKeyboardFocus());
+    EXPECT_TRUE (chevron.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_EQ (opened, 1);
+    EXPECT_EQ (chevron.getTitle(), "Presets");
+
     // The folder it shows is the presets folder.
     juce::File revealed;
     bar().revealFolder = [&] (const juce::File& f) { revealed = f; };

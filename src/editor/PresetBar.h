@@ -64,7 +64,7 @@ public:
     juce::Button& getRedoButton() noexcept { return *redoButton; }
     juce::Button& getSaveButton() noexcept { return *saveButton; }
     juce::Label& getLabel() noexcept { return label; }
-    juce::Button& getMenuButton() noexcept { return *menuButton; }
+    PresetMenuButton& getMenuButton() noexcept { return *menuButton; }
     bool showsHint() const { return problem.isEmpty() && label.getText().isEmpty() && shown; }
 
     void paintOverChildren (juce::Graphics&) override;

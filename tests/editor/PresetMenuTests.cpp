@@ -137,6 +137,7 @@ TEST_F (FirstMinute, TheMenuListsTheFactoryFirstTicksTheCurrentAndLoadsAsTheArro
     chevron.onClick = [&] { ++opened; };
     EXPECT_TRUE (chevron.getWantsKeyboardFocus());
     EXPECT_TRUE (chevron.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // a button's click comes as a message
     EXPECT_EQ (opened, 1);
     EXPECT_EQ (chevron.getTitle(), "Presets");
 

@@ -340,8 +340,11 @@ bool StateDocument::readLegacy (const void* data, int sizeInBytes)
                     static_cast<float> (stored (spec.id, bridge.rawValue (index))));
     }
 
-    // The earlier form knew only one octave.
+    // The earlier form knew only one octave, and no groove.
     settings.setOctaveRange (juce::roundToInt (stored ("octaveRange", 1.0)));
+    settings.setSwing (static_cast<float> (stored ("swing", 50.0)));
+    settings.setAccentDynamics (static_cast<float> (stored ("accentDynamics", 0.0)));
+    settings.setFixedVelocity (juce::roundToInt (stored ("fixedVelocity", 0.0)));
 
     if (const auto* accents = xml->getChildByName ("BeatPulseGains"))
     {

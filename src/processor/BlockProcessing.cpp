@@ -212,7 +212,7 @@ void Playback::process (juce::MidiBuffer& midi, int numSamples, juce::AudioPlayH
             case EventKind::noteOffDue:     noteOffDue (event.note, event.dueSample, event.position); break;
             case EventKind::previewOffDue:  previewOffDue (event.note, event.dueSample, event.position); break;
             case EventKind::previewNoteOn:  previewNoteOn (event.note, event.value, event.position); break;
-            case EventKind::stepTick:       stepTick (event.position); break;
+            case EventKind::stepTick:       stepTick (event.position, event.value); break;
         }
     }
 

@@ -36,6 +36,12 @@ struct ParameterMirrors
 
     // How many octaves the held notes are spread over (1 to 4).
     Relaxed<std::int32_t> octaveRange = 1;
+
+    // The groove: the first step's share of each pair in percent (50 is
+    // straight), how far accents move velocity in percent, and the velocity
+    // every note takes (0: the key's own).
+    Relaxed<float> swing = 50.0f, accentDynamics = 0.0f;
+    Relaxed<std::int32_t> fixedVelocity = 0;
 };
 
 } // namespace mur

@@ -114,6 +114,14 @@ std::array<ParameterSpec, ids::numParameters> makeTable()
     table[position++] = row ("octaveRange", "Octaves", K::whole, 1, 4, 1, [] (Settings& p, int, double v) { p.setOctaveRange (whole (v)); },
                              { appended, 26, mirror<&M::octaveRange> });
 
+    // The groove, after the octave range.
+    table[position++] = row ("swing", "Swing", K::real, 50, 75, 50, [] (Settings& p, int, double v) { p.setSwing (real (v)); },
+                             { appended, 27, mirror<&M::swing> });
+    table[position++] = row ("accentDynamics", "Dynamics", K::real, 0, 100, 0, [] (Settings& p, int, double v) { p.setAccentDynamics (real (v)); },
+                             { appended, 28, mirror<&M::accentDynamics> });
+    table[position++] = row ("fixedVelocity", "Velocity", K::whole, 0, 127, 0, [] (Settings& p, int, double v) { p.setFixedVelocity (whole (v)); },
+                             { appended, 29, mirror<&M::fixedVelocity> });
+
     jassert (position == table.size());
 
     // Two values start apart from their parameter's default, and both are
@@ -127,8 +135,11 @@ std::array<ParameterSpec, ids::numParameters> makeTable()
     for (auto& spec : table)
         if (spec.stored == Stored::appended)
             spec.whenMissing = std::numeric_limits<double>::quiet_NaN();
-    // A document from before the octave range plays one octave, as it did.
+    // A document from before the octave range plays one octave, as it did,
+    // and one from before the groove plays straight, at the keys' velocity.
     table[ids::pos::octaveRange].whenMissing = 1.0;
+    for (auto groove : { ids::pos::swing, ids::pos::accentDynamics, ids::pos::fixedVelocity })
+        table[static_cast<size_t> (groove)].whenMissing = table[static_cast<size_t> (groove)].defaultValue;
 
     return table;
 }

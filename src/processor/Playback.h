@@ -129,7 +129,9 @@ private:
     void noteOffDue (int note, int dueSample, int position);
     void previewOffDue (int note, int dueSample, int position);
     void previewNoteOn (int note, int velocity, int position);
-    void stepTick (int position);
+    void stepTick (int position, int samplesLate);
+    double swingShare() const noexcept;
+    int noteVelocity (int keyVelocity, float accentValue) const noexcept;
     float accentInputForStep (int position) const;
     int freeRunningAccentPosition() const noexcept;
     void advanceFreeRunningAccent();
@@ -179,6 +181,7 @@ private:
     double stepSeconds = 0.125;
     std::int32_t samplesUntilStep = 0;
     std::int32_t freeRunStepCounter = 0;
+    bool freeRunSecondOfPair = false; // the next free-running step is the late one of its pair
     double lastBlockWallClockMs = 0.0;
     bool blockIsHostSynced = false;
     bool bypassedLastBlock = false;

@@ -159,6 +159,24 @@ void Settings::setOctaveRange (int octaves)
     bridge.writeBack (ids::pos::octaveRange, mirrors.octaveRange);
 }
 
+void Settings::setSwing (float percent)
+{
+    mirrors.swing = juce::jlimit (50.0f, 75.0f, percent);
+    bridge.writeBack (ids::pos::swing, mirrors.swing);
+}
+
+void Settings::setAccentDynamics (float percent)
+{
+    mirrors.accentDynamics = juce::jlimit (0.0f, 100.0f, percent);
+    bridge.writeBack (ids::pos::accentDynamics, mirrors.accentDynamics);
+}
+
+void Settings::setFixedVelocity (int velocity)
+{
+    mirrors.fixedVelocity = juce::jlimit (0, 127, velocity);
+    bridge.writeBack (ids::pos::fixedVelocity, mirrors.fixedVelocity);
+}
+
 void Settings::setHoldMode (bool shouldHold)
 {
     if (shouldHold != mirrors.holdMode)

@@ -44,6 +44,9 @@ public:
     void setHoldMode (bool);
     void setBeatRate (int);
     void setOctaveRange (int);
+    void setSwing (float percent);
+    void setAccentDynamics (float percent);
+    void setFixedVelocity (int velocity);
     void setControlInput (int index, float);
     void setBypassNoteGains (bool);
     void setDarkPaletteBias (float);

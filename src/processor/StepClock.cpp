@@ -22,7 +22,15 @@ void Playback::startClock()
 {
     arpRunning = true;
     freeRunStepCounter = 0;
+    freeRunSecondOfPair = false;
     samplesUntilStep = stepSamples (stepSeconds, sampleRate);
+}
+
+double Playback::swingShare() const noexcept
+{
+    // How much of a pair of steps its second step comes late, as a share of
+    // one step: 0 when straight, 0.5 at 75 %.
+    return (static_cast<double> (mirrors.swing) / 100.0 - 0.5) * 2.0;
 }
 
 //==============================================================================
@@ -41,20 +49,27 @@ void Playback::addHostSyncedTicks (int numSamples)
     // that sample. Starting one grid point early and skipping negative
     // positions keeps a point that falls between two blocks from being lost
     // or played twice, whatever the block size.
+    //
+    // With swing, every second grid point (odd from ppq 0, so the same at any
+    // block size) comes late by a share of a step; the tick carries how late,
+    // so that its accent is the one of its straight place.
     const auto p = blockStartPpq;
     const auto stepQuarters = tempo * length / 60.0;
     const auto samplesPerQuarter = (60.0 / tempo) * rate;
+    const auto lateQuarters = swingShare() * stepQuarters;
     auto g = stepQuarters * std::floor ((p - 1.0 / samplesPerQuarter) / stepQuarters);
+    auto index = std::llround (g / stepQuarters);
 
-    for (int ticks = 0; ticks < maxTicksPerBlock + 2; ++ticks, g += stepQuarters)
+    for (int ticks = 0; ticks < maxTicksPerBlock + 2; ++ticks, g += stepQuarters, ++index)
     {
-        const auto s = std::ceil ((g - p) * samplesPerQuarter - 1.0e-6);
+        const auto late = (index & 1) != 0 ? lateQuarters : 0.0;
+        const auto s = std::ceil ((g + late - p) * samplesPerQuarter - 1.0e-6);
 
         if (s >= numSamples)
             break;
 
         if (s >= 0.0)
-            addEvent ({ static_cast<int> (s), EventKind::stepTick, 0, 0, 0 });
+            addEvent ({ static_cast<int> (s), EventKind::stepTick, 0, static_cast<int> (std::lround (late * samplesPerQuarter)), 0 });
     }
 }
 
@@ -82,24 +97,33 @@ void Playback::addFreeRunningTicks (int numSamples)
     }
 
     // A step shorter than one sample would never let the countdown recover.
+    // With swing a pair of steps keeps its length, and its first step takes
+    // the larger share of it (at 50 % both take exactly one step).
     const auto stepLength = juce::jmax<std::int64_t> (1, stepSamples (stepSeconds, rate));
-    std::int64_t g = 0;
+    const auto firstOfPair = juce::jmax<std::int64_t> (1, static_cast<std::int64_t> (static_cast<double> (2 * stepLength)
+                                                                                    * static_cast<double> (mirrors.swing) / 100.0));
+    const auto swung = firstOfPair != stepLength;
+    std::int64_t g = 0, interval = 0;
 
     for (int ticks = 0;; ++ticks)
     {
         if (ticks == maxTicksPerBlock)
         {
-            // Skip whatever else fell due without spending time on it.
-            countdown += ((-countdown) / stepLength + 1) * stepLength;
+            // Skip whatever else fell due without spending time on it (whole
+            // pairs when swung, so the next step keeps its place in its pair).
+            const auto period = swung ? 2 * stepLength : stepLength;
+            countdown += ((-countdown) / period + 1) * period;
             break;
         }
 
-        g = g == 0 ? countdown + elapsed : g + stepLength;
+        g = ticks == 0 ? countdown + elapsed : g + interval;
         auto position = elapsed > numSamples ? g * numSamples / elapsed : g;
         position = juce::jlimit<std::int64_t> (0, juce::jmax (0, numSamples - 1), position);
         addEvent ({ static_cast<int> (position), EventKind::stepTick, 0, 0, 0 });
 
-        countdown += stepLength;
+        interval = freeRunSecondOfPair ? juce::jmax<std::int64_t> (1, 2 * stepLength - firstOfPair) : firstOfPair;
+        freeRunSecondOfPair = ! freeRunSecondOfPair;
+        countdown += interval;
 
         if (countdown > 0)
             break;
@@ -130,6 +154,17 @@ float Playback::accentInputForStep (int position) const
     return accentInputFor (beatPulseGains.gainOrFallback (step), mirrors.pulseGain);
 }
 
+int Playback::noteVelocity (int keyVelocity, float accentValue) const noexcept
+{
+    // The base is the key's velocity or the fixed one; the accent (its step's
+    // gain times the accent gain, -1 to 1) pushes it up or pulls it down by
+    // the Dynamics share.
+    const auto base = mirrors.fixedVelocity > 0 ? mirrors.fixedVelocity.get() : keyVelocity;
+    const auto accent = static_cast<double> (accentValue) / static_cast<double> (accentInputFor (1.0f, 1.0f));
+    const auto dynamics = static_cast<double> (mirrors.accentDynamics) / 100.0;
+    return juce::jlimit (1, 127, static_cast<int> (std::lround (base * (1.0 + dynamics * accent))));
+}
+
 int Playback::freeRunningAccentPosition() const noexcept
 {
     const auto n = juce::jmax (1, mirrors.numSteps.get());
@@ -147,7 +182,7 @@ void Playback::advanceFreeRunningAccent()
     freeRunStepCounter = (k + 1) % juce::jmax (1, mirrors.numSteps.get());
 }
 
-void Playback::stepTick (int position)
+void Playback::stepTick (int position, int samplesLate)
 {
     if (heldNotes.isEmpty())
         return;
@@ -158,9 +193,12 @@ void Playback::stepTick (int position)
         return;
     };
 
+    // A late step's note may still sound when the next one comes, by as much
+    // as swing delays it; only more than that holds the step back.
+    const auto swingOverlap = static_cast<int> (swingShare() * stepSeconds * sampleRate);
     if (mirrors.gatePercentage < 100.0)
         for (const auto& entry : pendingNoteOffs)
-            if (entry.dueSample > position)
+            if (entry.dueSample > position + swingOverlap)
                 return skip();
 
     // Every note that sounds needs room for its note-off; without it the
@@ -176,7 +214,8 @@ void Playback::stepTick (int position)
     values.breathGain = noteGains[0];
     values.controlInput0 = mirrors.controlInput0;
     values.controlInput1 = mirrors.controlInput1;
-    values.accentValue = accentInputForStep (position);
+    // Swing moves a step, never its accent.
+    values.accentValue = accentInputForStep (position - samplesLate);
 
     std::array<float, numOutputs> gains;
     for (size_t i = 0; i < gains.size(); ++i)
@@ -208,8 +247,9 @@ void Playback::stepTick (int position)
     if (choice >= 0 && choice < values.numHeld)
     {
         const auto held = slots[static_cast<int> (choice)];
-        outputMidi.addEvent (juce::MidiMessage::noteOn (1, held.note, static_cast<juce::uint8> (held.velocity)), position);
-        recorder.noteOn (held.note, held.velocity, position);
+        const auto velocity = noteVelocity (held.velocity, values.accentValue);
+        outputMidi.addEvent (juce::MidiMessage::noteOn (1, held.note, static_cast<juce::uint8> (velocity)), position);
+        recorder.noteOn (held.note, velocity, position);
         pendingNoteOffs.push_back ({ held.note, position + gate });
         scheduleInThisBlock (EventKind::noteOffDue, held.note, position + gate);
         ++counts.slots[static_cast<size_t> (choice)];

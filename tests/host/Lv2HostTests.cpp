@@ -29,9 +29,10 @@ TEST (Lv2Host, LoadsWithItsParametersAndPlaysSilence)
         names.add (parameter->getName (64));
 
     names.removeString ("Bypass");
-    EXPECT_EQ (names.size(), 90);
+    EXPECT_EQ (names.size(), 93);
 
-    for (auto* expected : { "Breath", "Note Gain 1", "Note Gain 50", "Inertia", "Start", "Rate", "Rate Pulse 16", "Octaves" })
+    for (auto* expected : { "Breath", "Note Gain 1", "Note Gain 50", "Inertia", "Start", "Rate", "Rate Pulse 16", "Octaves", "Swing",
+                            "Dynamics", "Velocity" })
         EXPECT_TRUE (names.contains (expected)) << expected;
 
     instance->prepareToPlay (48000.0, 256);

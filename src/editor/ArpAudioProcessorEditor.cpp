@@ -384,6 +384,7 @@ void ArpAudioProcessorEditor::beat (int ticks)
         viewsPanel->heartbeat (timerHz);
         rateControl->heartbeat (timerHz);
         lengthControl->heartbeat (timerHz);
+        swingControl->heartbeat (timerHz);
 
         // The animated controls run only while the window is on screen.
         // Asking is a round trip to the window system, so it is asked four
@@ -397,6 +398,7 @@ void ArpAudioProcessorEditor::beat (int ticks)
             wasShowing = showing;
             rateControl->refreshAnimation();
             lengthControl->refreshAnimation();
+            swingControl->refreshAnimation();
             ring->refreshAnimation();
         }
     }

@@ -127,6 +127,7 @@ private:
 
     std::unique_ptr<RateTimeComponent> rateControl;
     std::unique_ptr<GateNotesComponent> lengthControl;
+    std::unique_ptr<SwingDial> swingControl;
     std::unique_ptr<OctaveRangeControl> octaveControl;
     std::unique_ptr<CustomSliderComponent> feedbackSlider, randomSlider;
     std::unique_ptr<ArcKnobComponent> capacityKnob;

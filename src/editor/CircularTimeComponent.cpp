@@ -92,7 +92,36 @@ CircularTimeComponent::CircularTimeComponent (Links l, Settings& s, const Playba
     };
     wireGestures (*stepsKnob);
 
-    for (auto* label : { &startLabel, &gainLabel, &stepsLabel })
+    // What the accents do to velocity: Dynamics lets each step's accent push
+    // or pull its note, Velocity fixes the note's base velocity.
+    dynamicsKnob = std::make_unique<ArcKnobComponent> (juce::Colours::white, nullptr, 0.0f, true, "0%", 0);
+    dynamicsKnob->wholeDiscClickable = true;
+    dynamicsKnob->setTooltip ("How far each step's accent moves its note's velocity: pushes louder, pulls softer.");
+    dynamicsKnob->setTitle ("Dynamics");
+    dynamicsKnob->valueText = [] (float v) { return juce::String (juce::roundToInt (controls::accentDynamicsFor (v))) + "%"; };
+    dynamicsKnob->onValueChange = [this] (float v)
+    {
+        settings.setAccentDynamics (controls::accentDynamicsFor (v));
+        dynamicsKnob->labelText = dynamicsKnob->valueText (v);
+        changed();
+    };
+    wireGestures (*dynamicsKnob);
+
+    velocityKnob = std::make_unique<ArcKnobComponent> (juce::Colours::white, nullptr, 0.0f, true, controls::fixedVelocityText (0),
+                                                       controls::fixedVelocitySteps());
+    velocityKnob->wholeDiscClickable = true;
+    velocityKnob->setTooltip ("The velocity every note starts from: as each key was played, or a fixed one.");
+    velocityKnob->setTitle ("Velocity");
+    velocityKnob->valueText = [] (float v) { return controls::fixedVelocityText (controls::fixedVelocityFor (v)); };
+    velocityKnob->onValueChange = [this] (float v)
+    {
+        settings.setFixedVelocity (controls::fixedVelocityFor (v));
+        velocityKnob->labelText = velocityKnob->valueText (v);
+        changed();
+    };
+    wireGestures (*velocityKnob);
+
+    for (auto* label : { &startLabel, &gainLabel, &stepsLabel, &dynamicsLabel, &velocityLabel })
     {
         label->setJustificationType (juce::Justification::centred);
         label->setColour (juce::Label::textColourId, juce::Colours::white);
@@ -117,6 +146,8 @@ CircularTimeComponent::CircularTimeComponent (Links l, Settings& s, const Playba
     for (juce::Component* child : { static_cast<juce::Component*> (stepsKnob.get()), static_cast<juce::Component*> (startKnob.get()),
                                     static_cast<juce::Component*> (gainKnob.get()), static_cast<juce::Component*> (&startLabel),
                                     static_cast<juce::Component*> (&gainLabel), static_cast<juce::Component*> (&stepsLabel),
+                                    static_cast<juce::Component*> (dynamicsKnob.get()), static_cast<juce::Component*> (velocityKnob.get()),
+                                    static_cast<juce::Component*> (&dynamicsLabel), static_cast<juce::Component*> (&velocityLabel),
                                     static_cast<juce::Component*> (&clearButton) })
         panel.addAndMakeVisible (child);
 
@@ -192,6 +223,16 @@ void CircularTimeComponent::syncFromProcessor()
     stepsKnob->setValue (controls::positionForNumSteps (n), juce::dontSendNotification);
     stepsKnob->labelText = juce::String (n);
     gainKnob->setValue (controls::positionForAccentGain (m.pulseGain), juce::dontSendNotification);
+    if (! dynamicsKnob->isInGesture())
+    {
+        dynamicsKnob->setValue (controls::positionForAccentDynamics (m.accentDynamics), juce::dontSendNotification);
+        dynamicsKnob->labelText = dynamicsKnob->valueText (dynamicsKnob->getValue());
+    }
+    if (! velocityKnob->isInGesture())
+    {
+        velocityKnob->setValue (controls::positionForFixedVelocity (m.fixedVelocity), juce::dontSendNotification);
+        velocityKnob->labelText = velocityKnob->valueText (velocityKnob->getValue());
+    }
 
     if (stepCount() != cachedStepCount || numSegments() != stepCount())
     {
@@ -343,7 +384,24 @@ void CircularTimeComponent::resized()
         label->setFont (uiFont (juce::jmax (14.0f * s, 8.0f)));
     }
 
-    clearButton.setBounds ((2 * r - controls::roundHalfUp (80.0 * sd)) / 2, r + k / 2 + controls::roundHalfUp (10.0 * sd),
+    // Dynamics and Velocity below, smaller, where the disc still has room;
+    // Clear above.
+    const auto k2 = controls::roundHalfUp (50.0 * sd), spread = controls::roundHalfUp (50.0 * sd);
+    const auto top2 = top + k + l + controls::roundHalfUp (5.0 * sd);
+    dynamicsKnob->setBounds (r - spread - k2 / 2, top2, k2, k2);
+    velocityKnob->setBounds (r + spread - k2 / 2, top2, k2, k2);
+    for (auto* knob : { dynamicsKnob.get(), velocityKnob.get() })
+    {
+        knob->arcThickness = juce::jmax (6.0f * s, 0.5f);
+        knob->labelFontHeight = juce::jmax (10.0f * s, 7.0f);
+    }
+    for (auto [label, knob] : { std::pair<juce::Label*, juce::Component*> { &dynamicsLabel, dynamicsKnob.get() }, { &velocityLabel, velocityKnob.get() } })
+    {
+        label->setBounds (knob->getX() - k2 / 2, top2 - l, 2 * k2, l);
+        label->setFont (uiFont (juce::jmax (12.0f * s, 8.0f)));
+    }
+
+    clearButton.setBounds ((2 * r - controls::roundHalfUp (80.0 * sd)) / 2, top - l - controls::roundHalfUp (45.0 * sd),
                            controls::roundHalfUp (80.0 * sd), controls::roundHalfUp (30.0 * sd));
 }
 

@@ -28,7 +28,7 @@ struct PlaybackSnapshot
 
 // The accent ring around the XY pad: one segment per accent step, lit while
 // its step plays, and inside, behind the accent-settings button, a panel
-// with the Steps, Start and Gain knobs and Clear.
+// with the Steps, Start and Gain knobs, Dynamics and Velocity, and Clear.
 class CircularTimeComponent : public juce::Component, public juce::SettableTooltipClient
 {
 public:
@@ -88,6 +88,8 @@ public:
     ArcKnobComponent& getStepsKnob() noexcept { return *stepsKnob; }
     CenteredArcKnobComponent& getStartKnob() noexcept { return *startKnob; }
     CenteredArcKnobComponent& getGainKnob() noexcept { return *gainKnob; }
+    ArcKnobComponent& getDynamicsKnob() noexcept { return *dynamicsKnob; }
+    ArcKnobComponent& getVelocityKnob() noexcept { return *velocityKnob; }
     juce::Button& getClearButton() noexcept { return clearButton; }
     juce::Point<int> getRingCentre() const noexcept { return { cx, cy }; }
     float getSegmentRadius() const noexcept { return segmentRadius; }
@@ -107,8 +109,9 @@ private:
     std::vector<std::unique_ptr<BeatArcSegmentKnobComponent>> segments;
     juce::Component panel;
     std::unique_ptr<CenteredArcKnobComponent> startKnob, gainKnob;
-    std::unique_ptr<ArcKnobComponent> stepsKnob;
+    std::unique_ptr<ArcKnobComponent> stepsKnob, dynamicsKnob, velocityKnob;
     juce::Label startLabel { "ShiftLabel", "Start" }, gainLabel { "PulseGainLabel", "Gain" }, stepsLabel { "StepsLabel", "Steps" };
+    juce::Label dynamicsLabel { "DynamicsLabel", "Dynamics" }, velocityLabel { "VelocityLabel", "Velocity" };
     juce::TextButton clearButton { "Clear" };
 
     bool settingsOpen = false;

@@ -114,6 +114,55 @@ int octaveRangeSteps()
     return static_cast<int> (range.end - range.start) + 1;
 }
 
+float swingFor (float position)
+{
+    const auto range = parameterRange (ids::pos::swing);
+    return juce::jlimit (range.start, range.end, range.start + position * (range.end - range.start));
+}
+
+float positionForSwing (float swing)
+{
+    const auto range = parameterRange (ids::pos::swing);
+    return juce::jlimit (0.0f, 1.0f, (swing - range.start) / (range.end - range.start));
+}
+
+juce::String swingText (float position)
+{
+    const auto swing = swingFor (position);
+    return swing < 50.05f ? juce::String ("Straight") : juce::String (swing, 1) + "%";
+}
+
+float accentDynamicsFor (float position)
+{
+    return juce::jlimit (0.0f, 100.0f, position * parameterRange (ids::pos::accentDynamics).end);
+}
+
+float positionForAccentDynamics (float percent)
+{
+    return juce::jlimit (0.0f, 1.0f, percent / parameterRange (ids::pos::accentDynamics).end);
+}
+
+int fixedVelocityFor (float position)
+{
+    const auto top = static_cast<int> (parameterRange (ids::pos::fixedVelocity).end);
+    return juce::jlimit (0, top, roundHalfUp (static_cast<double> (position) * top));
+}
+
+float positionForFixedVelocity (int velocity)
+{
+    return juce::jlimit (0.0f, 1.0f, static_cast<float> (velocity) / parameterRange (ids::pos::fixedVelocity).end);
+}
+
+int fixedVelocitySteps()
+{
+    return static_cast<int> (parameterRange (ids::pos::fixedVelocity).end) + 1;
+}
+
+juce::String fixedVelocityText (int velocity)
+{
+    return velocity <= 0 ? juce::String ("As played") : juce::String (velocity);
+}
+
 float accentGainFor (float position)
 {
     const auto range = parameterRange (ids::pos::pulseGain);

@@ -66,6 +66,22 @@ int octaveRangeSteps();
 float accentGainFor (float position);
 float positionForAccentGain (float gain);
 
+// Swing: 50 % (straight) to 75 % over the dial's travel; "Straight" or
+// "66.7%".
+float swingFor (float position);
+float positionForSwing (float swing);
+juce::String swingText (float position);
+
+// Dynamics: 0 to 100 % over the knob's travel.
+float accentDynamicsFor (float position);
+float positionForAccentDynamics (float percent);
+
+// Velocity: 0 ("As played") to 127, one step each.
+int fixedVelocityFor (float position);
+float positionForFixedVelocity (int velocity);
+int fixedVelocitySteps();
+juce::String fixedVelocityText (int velocity);
+
 // Rate: one arrow key moves one rate.
 float rateKeyStep();
 

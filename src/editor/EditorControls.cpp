@@ -47,6 +47,10 @@ void ArpAudioProcessorEditor::createControls()
     wire (*lengthControl, "Length", "Note length as a percentage of the step.",
           [this] (float v) { settings.setGatePercentage (controls::gatePercentFor (v)); });
 
+    swingControl = std::make_unique<SwingDial>();
+    wire (*swingControl, "Swing", "Delays every second step of a pair: 50% is straight, 66.7% a triplet shuffle, 75% the most.",
+          [this] (float v) { settings.setSwing (controls::swingFor (v)); });
+
     auto knob = [this] (std::unique_ptr<ImageKnobComponent>& target, float initial, const char* title, const char* tip,
                         std::function<void (float)> action)
     {
@@ -102,6 +106,8 @@ std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> ArpAudioProcessor
         { octaveControl.get(), { 880, 476, 96, 16 } },
         { rateControl.get(), { 344, 105, 38, 38 } },
         { lengthControl.get(), { 697, 437, 38, 38 } },
+        // The Rhythm panel's bottom-left corner, mirroring Length.
+        { swingControl.get(), { 345, 437, 38, 38 } },
         { linkButton.get(), { 148, 436, 10, 10 } },
         { inertiaKnob.get(), { 66, 405, 70, 70 } },
         { echoKnob.get(), { 169, 405, 70, 70 } },
@@ -254,6 +260,7 @@ void ArpAudioProcessorEditor::followControls()
     follow (*capacityKnob, controls::positionForHiddenSize (m.hiddenSize));
     follow (*randomSlider, controls::positionForSoftmaxGain (m.softmaxGain));
     follow (*lengthControl, controls::positionForGate (m.gatePercentage));
+    follow (*swingControl, controls::positionForSwing (m.swing));
 }
 
 //==============================================================================

@@ -80,6 +80,59 @@ void GateNotesComponent::paint (juce::Graphics& g)
 }
 
 //==============================================================================
+SwingDial::SwingDial() : AnimatedDial (0.0f, 30)
+{
+    valueText = [] (float v) { return controls::swingText (v); };
+}
+
+bool SwingDial::advance()
+{
+    // A pair crosses the dial every 20 seconds, as slowly as Length's bars.
+    phase += 0.0005f;
+    if (phase >= 1.0f)
+        phase -= 1.0f;
+
+    auto moved = std::abs (phase - paintedPhase);
+    moved = juce::jmin (moved, 1.0f - moved);
+    if (moved * static_cast<float> (getWidth()) * pixelsPerUnit() < views::driftRedrawPixels)
+        return false;
+
+    paintedPhase = phase;
+    return true;
+}
+
+void SwingDial::paint (juce::Graphics& g)
+{
+    const auto w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
+    g.reduceClipRegion ([&]
+    {
+        juce::Path circle;
+        circle.addEllipse (getLocalBounds().toFloat());
+        return circle;
+    }());
+
+    // Pairs of notes drifting left: the first on its beat, the second as
+    // late as the swing makes it, above a faint tick where it would sit
+    // straight.
+    const auto share = controls::swingFor (getValue()) / 100.0f;
+    const auto pair = w * 0.7f, dot = 0.17f * h, y = 0.5f * h;
+    const auto start = -std::fmod (phase * pair, pair);
+
+    for (auto x = start - pair; x < w + pair; x += pair)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.35f));
+        g.fillRect (juce::Rectangle<float> (x + pair * 0.5f - 0.5f, y + dot * 0.8f, 1.0f, dot * 0.6f));
+        g.fillRect (juce::Rectangle<float> (x - 0.5f, y + dot * 0.8f, 1.0f, dot * 0.6f));
+        g.setColour (juce::Colours::white);
+        g.fillEllipse (juce::Rectangle<float> (dot, dot).withCentre ({ x, y }));
+        g.fillEllipse (juce::Rectangle<float> (dot * 0.75f, dot * 0.75f).withCentre ({ x + pair * share, y }));
+    }
+
+    if (isHovered())
+        paintHoverText (g, getValueText());
+}
+
+//==============================================================================
 RateTimeComponent::RateTimeComponent() : AnimatedDial (0.5833334f, 60)
 {
     valueText = [] (float v) { return controls::rateText (v); };

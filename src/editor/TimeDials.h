@@ -23,6 +23,24 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GateNotesComponent)
 };
 
+// Swing: pairs of steps drifting left through three lanes, a long one and a
+// short one, the second of each pair as late as the swing makes it;
+// "Straight" or the percentage while hovered.
+class SwingDial : public AnimatedDial
+{
+public:
+    SwingDial();
+
+    void paint (juce::Graphics&) override;
+
+private:
+    bool advance() override;
+
+    float phase = 0.0f, paintedPhase = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SwingDial)
+};
+
 // Rate: a sunflower of soft, wobbling blobs, one per step of a whole note
 // (1 to 96); "1/N" while hovered. At first all blobs are big; within about
 // 1.5 s the outer ones shrink.

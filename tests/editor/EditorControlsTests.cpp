@@ -47,6 +47,19 @@ TEST_F (Editor, EachControlDrivesItsParameterInOneUndoStep)
     EXPECT_EQ (m.rateIndex, 0);
     control (*editor, "Feedback").setValueAsUserAction (1.0f);
     EXPECT_FLOAT_EQ (m.feedbackScale, 10.0f);
+    // The groove: Swing in the Rhythm panel, Dynamics and Velocity with the accents.
+    control (*editor, "Swing").setValueAsUserAction (0.668f);
+    EXPECT_FLOAT_EQ (m.swing, 66.7f);
+    editor->pieces().ring.getDynamicsKnob().setValueAsUserAction (0.6f);
+    EXPECT_FLOAT_EQ (m.accentDynamics, 60.0f);
+    editor->pieces().ring.getVelocityKnob().setValueAsUserAction (100.0f / 127.0f);
+    EXPECT_EQ (m.fixedVelocity, 100);
+    auto& history = processor->getHistory();
+    for (int i = 0; i < 3; ++i)
+        history.undo();
+    EXPECT_FLOAT_EQ (m.swing, 50.0f);
+    EXPECT_FLOAT_EQ (m.accentDynamics, 0.0f);
+    EXPECT_EQ (m.fixedVelocity, 0);
 
     // Length reaches 200 % on the control; the parameter stops at 100 and
     // the control shows where it stopped once the action ends.
@@ -56,7 +69,6 @@ TEST_F (Editor, EachControlDrivesItsParameterInOneUndoStep)
     EXPECT_FLOAT_EQ (length.getValue(), 99.0f / 199.0f);
 
     // One undo per action, newest first.
-    auto& history = processor->getHistory();
     history.undo();
     EXPECT_DOUBLE_EQ (m.gatePercentage, 50.0);
     history.undo();
@@ -77,12 +89,15 @@ TEST_F (Editor, TheControlsFollowTheProcessorAndSayTheirValues)
     EXPECT_EQ (control (*editor, "Rate").getValueText(), "1/16");
     EXPECT_EQ (control (*editor, "Length").getValueText(), "50%");
     EXPECT_EQ (control (*editor, "Feedback").getValueText(), "1.0");
+    EXPECT_EQ (control (*editor, "Swing").getValueText(), "Straight");
 
     auto& settings = processor->getSettings();
     settings.setSoftmaxGain (2.5f);
     settings.setHiddenSize (26);
     settings.setBeatRate (12);
     settings.setGatePercentage (100.0);
+    settings.setSwing (75.0f);
+    settings.setFixedVelocity (100);
     ASSERT_TRUE (test::pumpUntil ([&] { return control (*editor, "Rate").getValue() == 0.0f; }));
 
     EXPECT_FLOAT_EQ (control (*editor, "Random").getValue(), 0.75f);
@@ -90,6 +105,8 @@ TEST_F (Editor, TheControlsFollowTheProcessorAndSayTheirValues)
     EXPECT_FLOAT_EQ (control (*editor, "Capacity").getValue(), 0.5f);
     EXPECT_EQ (control (*editor, "Rate").getValueText(), "1/1");
     EXPECT_FLOAT_EQ (control (*editor, "Length").getValue(), 99.0f / 199.0f);
+    EXPECT_EQ (control (*editor, "Swing").getValueText(), "75.0%");
+    EXPECT_EQ (editor->pieces().ring.getVelocityKnob().labelText, "100");
 
     // Following wrote nothing back and started no action.
     EXPECT_FLOAT_EQ (settings.getMirrors().softmaxGain, 2.5f);

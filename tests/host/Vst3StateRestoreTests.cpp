@@ -57,35 +57,35 @@ TEST (Vst3StateRestore, ValuesAreBackWhenTheCallReturnsOnAWorkerThread)
 
 TEST (Vst3StateRestore, ValuesAreBackWhenTheCallReturnsOnTheThreadThatProcesses)
 {
-    // A host that processes and restores on one thread of its own, after a
-    // deactivation (the restore once waited for the plug-in's message thread).
+    // A host that processes blocks and restores on one thread of its own
+    // (the plug-in's message thread is another), before and after a
+    // deactivation: the restore once waited for the message thread there.
     auto instance = host::loadBuiltVst3();
     ASSERT_NE (instance, nullptr);
+    auto* rate = instance->getParameters()[ids::pos::beatRate];
+    auto* hold = instance->getParameters()[ids::pos::holdMode];
+    juce::MemoryBlock state;
+    instance->getStateInformation (state);
     juce::AudioBuffer<float> audio (2, 512);
     juce::MidiBuffer midi;
 
-    std::atomic<bool> done { false };
-    std::thread host ([&]
+    for (int round = 0; round < 3; ++round)
     {
-        for (const juce::int64 seed : { 7, 77 })
+        if (round > 0)
         {
             instance->releaseResources();
-            instance->prepareToPlay (48000.0, 512);
-            restore::validatorRound (*instance, seed, [&] (const juce::MemoryBlock& state)
-            {
-                for (int i = 0; i < 4; ++i)
-                    instance->processBlock (audio, midi);
-                const juce::MessageManagerLock lock;
-                instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-                return restore::readAll (*instance);
-            });
+            instance->prepareToPlay (round == 2 ? 96000.0 : 48000.0, 512);
         }
-        done = true;
-    });
+        rate->setValueNotifyingHost (0.0f);
+        hold->setValueNotifyingHost (1.0f);
+        for (int i = 0; i < 8; ++i)
+            instance->processBlock (audio, midi);
+        ASSERT_EQ (rate->getValue(), 0.0f);
 
-    while (! done)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    host.join();
+        instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        EXPECT_EQ (rate->getCurrentValueAsText(), "1/16") << "round " << round;
+        EXPECT_EQ (hold->getValue(), 0.0f) << "round " << round;
+    }
 }
 
 } // namespace

@@ -158,6 +158,8 @@ void background (juce::Graphics& g, bool withPresetBar)
     caption (g, "Rate", { 344, 147, 38, 10 }, juce::Justification::centred, 8.5f);
     roundWell (g, { 716, 456 }, 22.0f);
     caption (g, "Length", { 690, 479, 52, 10 }, juce::Justification::centred, 8.5f);
+    roundWell (g, { 364, 456 }, 22.0f);
+    caption (g, "Swing", { 338, 479, 52, 10 }, juce::Justification::centred, 8.5f);
     roundWell (g, { 682.5f, 148.5f }, 12.0f);
     caption (g, "Accents", { 652, 163, 62, 10 }, juce::Justification::centred, 8.0f, 0.6f);
 

@@ -54,6 +54,7 @@ juce::String usage()
            "  --snapshot FILE.png     write a picture of the editor instead (with --size WxH, default 1078x539)\n"
            "  --area X,Y,W,H          only that part of the picture, in the window's 1078x539 units\n"
            "  --view NAME             the network view in the picture: activity, map or topology (default activity)\n"
+           "  --accents               the picture with the accent settings open (Steps, Start, Gain, Dynamics, Velocity)\n"
            "  --steps N               play N steps of the demo before the picture (default 0)\n"
            "  --progress              always show the progress bar\n"
            "  -h, --help              this text\n";
@@ -171,6 +172,10 @@ std::optional<RenderOptions> parseArguments (const juce::StringArray& args, juce
                 error = "--view takes activity, map or topology, not \"" + value + "\"";
                 return std::nullopt;
             }
+        }
+        else if (arg == "--accents")
+        {
+            options.snapshotOptions.accents = true;
         }
         else if (arg == "--steps")
         {

@@ -14,6 +14,7 @@ struct SnapshotOptions
     int view = 0;   // the network view shown: 0 Activity, 1 Map, 2 Topology
     int steps = 0;  // arpeggio steps of the built-in demo played first
     juce::Rectangle<int> area; // a part of the window in design units; empty for all of it
+    bool accents = false;      // the accent settings panel open
 };
 
 // Everything the command line can ask of a render.

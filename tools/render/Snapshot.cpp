@@ -91,6 +91,8 @@ bool writeEditorSnapshot (const juce::File& file, const RenderOptions& renderOpt
     }
 
     arpEditor->pieces().views.show (static_cast<views::NetworkView> (options.view));
+    if (options.accents)
+        arpEditor->pieces().ring.toggleSettings();
     if (options.steps > 0)
         playDemo (processor, *arpEditor, options.steps);
 

@@ -17,7 +17,7 @@
 #include "Palette.h"
 #include "PresetBar.h"
 #include "TimeDials.h"
-#include "XYPad.h"
+#include "XYTrackpadOverlay.h"
 #include "overlays/OverlayHost.h"
 #include "processor/NoteSlots.h"
 #include "views/PublishedStep.h"

@@ -65,6 +65,9 @@ struct BlockEvent
     std::int32_t dueSample = 0;
 };
 
+// The note-off every note MUR plays ends with: channel 1, velocity 0.
+inline juce::MidiMessage arpeggioNoteOff (int note) { return juce::MidiMessage::noteOff (1, note, static_cast<juce::uint8> (0)); }
+
 // A note the editor wants to audition, carried to the audio thread.
 struct PreviewRequest
 {

@@ -1,4 +1,4 @@
-#include "editor/XYPad.h"
+#include "editor/XYTrackpadOverlay.h"
 
 #include <gtest/gtest.h>
 

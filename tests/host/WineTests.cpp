@@ -131,6 +131,28 @@ TEST_F (UnderWine, BothBuildsPlayTheSameBytesOverThreeOctaves)
     EXPECT_EQ (windowsPlays (stateFile), linux);
 }
 
+TEST_F (UnderWine, BothBuildsPlayTheSameBytesWithTheGroove)
+{
+    // Swing, Dynamics and Velocity reach the Windows build through a state.
+    auto linuxSource = linuxInstance();
+    ASSERT_NE (linuxSource, nullptr);
+    const auto& parameters = linuxSource->getParameters();
+    for (const auto& [position, text] : { std::pair { 90, "66.7" }, { 91, "100" }, { 92, "100" } })
+        parameters[position]->setValueNotifyingHost (parameters[position]->getValueForText (text));
+    juce::MemoryBlock state;
+    linuxSource->getStateInformation (state);
+    const auto stateFile = scratch.getChildFile ("groove.state");
+    ASSERT_TRUE (stateFile.replaceWithData (state.getData(), state.getSize()));
+
+    auto linuxReplay = linuxInstance();
+    linuxReplay->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    const auto linux = scenario::playChord (*linuxReplay);
+    // The second sixteenth comes late, at the fixed velocity.
+    EXPECT_TRUE (linux.contains ("\n7354 144 ")) << linux.substring (0, 200);
+    EXPECT_TRUE (linux.contains (" 100\n"));
+    EXPECT_EQ (windowsPlays (stateFile), linux);
+}
+
 TEST_F (UnderWine, StatesMoveBetweenTheBuilds)
 {
     // Linux saves, Windows loads: both then play alike.

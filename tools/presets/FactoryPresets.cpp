@@ -67,6 +67,19 @@ const std::vector<FactoryPreset>& factoryPresets()
           { { "beatRate", 3 }, { "hiddenSize", 36 }, { "softmaxGain", 1.0f }, { "repeatGain", 0.15f }, { "neighborGain", 0.0f },
             { "octaveRange", 3 }, { "gatePercentage", 50 } },
           { 1.0f, -0.3f, 0.5f, -0.3f, 0.8f, -0.3f, 0.3f, -0.6f } },
+        // The groove: swing, accents heard in velocity, a fixed velocity.
+        { "Swung Sixteenths", 3,
+          { { "beatRate", 5 }, { "hiddenSize", 14 }, { "softmaxGain", 1.5f }, { "repeatGain", 0.2f }, { "neighborGain", 0.6f },
+            { "leakRate", 0.6f }, { "gatePercentage", 60 }, { "swing", 62 }, { "accentDynamics", 70 } },
+          { 1.0f, -0.5f, 0.3f, -0.5f, 0.7f, -0.5f, 0.3f, -0.8f } },
+        { "Triplet Shuffle", 4,
+          { { "beatRate", 7 }, { "hiddenSize", 18 }, { "softmaxGain", 1.3f }, { "repeatGain", 0.2f }, { "leakRate", 0.45f },
+            { "gatePercentage", 80 }, { "swing", 66.7f }, { "accentDynamics", 50 } },
+          { 1.0f, -0.6f, 0.5f, -0.6f } },
+        { "Even Hands", 8,
+          { { "beatRate", 5 }, { "hiddenSize", 12 }, { "softmaxGain", 1.4f }, { "repeatGain", 0.2f }, { "noteGain0", 0.35f },
+            { "gatePercentage", 45 }, { "swing", 56 }, { "accentDynamics", 100 }, { "fixedVelocity", 88 } },
+          { 1.0f, -0.8f, 0.2f, -0.8f, 0.6f, -0.8f, 0.2f, 0.4f } },
     };
 
     return list;

@@ -148,6 +148,27 @@ void StateDocument::write (juce::MemoryBlock& destination, bool includeTransport
     // the values a reader already has.
     writeRows (Stored::appended);
 
+    if (includeTransportSettings)
+    {
+        writeRows (Stored::appendedTransport);
+
+        // The phrase Lock keeps plays again when the project opens; presets
+        // do not carry one.
+        std::vector<std::int16_t> steps;
+        int bars = 0;
+        settings.lockedPhrase.readPublished (steps, bars);
+        if (! steps.empty())
+        {
+            juce::String list;
+            list.preallocateBytes (steps.size() * 3);
+            for (const auto step : steps)
+                list << juce::String (step) << ' ';
+            auto* phrase = root.createNewChildElement ("LockedPhrase");
+            phrase->setAttribute ("bars", bars);
+            phrase->setAttribute ("steps", list.trimEnd());
+        }
+    }
+
     const auto text = root.toString();
     std::vector<std::uint8_t> bytes;
     bytes.reserve (static_cast<size_t> (text.getNumBytesAsUTF8()) + 1 + networkMarkerLength + 32036);
@@ -207,7 +228,8 @@ void StateDocument::applySettings (const juce::XmlElement& root, bool includeTra
     {
         const auto& spec = parameterTable()[static_cast<size_t> (index)];
 
-        if (spec.stored == Stored::apart || (spec.stored == Stored::transport && ! includeTransportSettings))
+        if (spec.stored == Stored::apart
+            || ((spec.stored == Stored::transport || spec.stored == Stored::appendedTransport) && ! includeTransportSettings))
             continue;
 
         const auto* name = spec.id.toRawUTF8();
@@ -250,6 +272,25 @@ void StateDocument::applySettings (const juce::XmlElement& root, bool includeTra
 
             settings.resetAccentParametersFrom (count);
         }
+    }
+
+    // A project offers the audio thread the phrase it kept (none stops the
+    // one playing); a preset leaves it alone.
+    if (includeTransportSettings)
+    {
+        std::vector<std::int16_t> steps;
+        int bars = 0;
+        if (const auto* phrase = root.getChildByName ("LockedPhrase"))
+        {
+            bars = juce::jlimit (1, phrase::maxBars, readInt (*phrase, "bars", 1));
+            for (const auto& token : juce::StringArray::fromTokens (phrase->getStringAttribute ("steps"), " ", {}))
+            {
+                if (steps.size() >= static_cast<size_t> (phrase::maxSteps))
+                    break;
+                steps.push_back (static_cast<std::int16_t> (juce::jlimit (-2, 127, token.getIntValue())));
+            }
+        }
+        settings.lockedPhrase.offer (steps, bars);
     }
 
     if (const auto* checkpoints = root.getChildByName ("XYCheckpoints"))
@@ -345,6 +386,8 @@ bool StateDocument::readLegacy (const void* data, int sizeInBytes)
     settings.setSwing (static_cast<float> (stored ("swing", 50.0)));
     settings.setAccentDynamics (static_cast<float> (stored ("accentDynamics", 0.0)));
     settings.setFixedVelocity (juce::roundToInt (stored ("fixedVelocity", 0.0)));
+    settings.setPhraseLock (false);
+    settings.setLockBars (1);
 
     if (const auto* accents = xml->getChildByName ("BeatPulseGains"))
     {

@@ -111,7 +111,11 @@ void Playback::process (juce::MidiBuffer& midi, int numSamples, juce::AudioPlayH
 {
     outputMidi.clear();
     currentBlockLength = numSamples;
-    takeSettings();
+
+    // A phrase a restored project brought comes with the settings it was
+    // saved with.
+    if (takeSettings() && source.lockedPhrase.takeOffer (offeredPhrase, seenPhraseOffer))
+        phraseLock.adopt (offeredPhrase);
 
     if (const auto deactivation = requests.deactivation.load (std::memory_order_acquire); deactivation != seenDeactivation)
     {
@@ -196,13 +200,21 @@ void Playback::process (juce::MidiBuffer& midi, int numSamples, juce::AudioPlayH
     for (auto& entry : previewNoteOffs)
         entry.dueSample -= numSamples;
 
+    if (const auto generation = phraseLock.getGeneration(); generation != publishedPhraseGeneration)
+    {
+        publishedPhraseGeneration = generation;
+        source.lockedPhrase.publish (phraseLock.getKept());
+    }
+    phrasePlaying = phraseLock.isPlaying();
+    phraseWaiting = phraseLock.isWaiting();
+
     transport.blockEnd (numSamples);
     recorder.endBlock (numSamples);
     midi.swapWith (outputMidi);
 }
 
 //==============================================================================
-void Playback::takeSettings()
+bool Playback::takeSettings()
 {
     // Requests are counted before the settings are read, so that a setting
     // taken now is never older than a request carried out with it.
@@ -214,7 +226,7 @@ void Playback::takeSettings()
     // plays on with the settings and the network it had.
     std::uint32_t ticket;
     if (! engine.beginTake (ticket))
-        return;
+        return false;
 
     staging.mirrors = source.mirrors;
     for (size_t i = 0; i < noteGains.size(); ++i)
@@ -223,7 +235,7 @@ void Playback::takeSettings()
     staging.arpSeed = source.arpSeed;
 
     if (! engine.finishTake (ticket))
-        return;
+        return false;
 
     mirrors = staging.mirrors;
     noteGains = staging.noteGains;
@@ -250,6 +262,7 @@ void Playback::takeSettings()
     seenKeysReset = keysReset;
     seenHoldOff = holdOff;
     seenRateChange = rateChange;
+    return true;
 }
 
 void Playback::readHostPosition (juce::AudioPlayHead* host)

@@ -74,9 +74,11 @@ void ParameterBridge::writeBack (int parameterIndex, double value)
     juce::var newValue (value);
 
     if (parameterIndex == ids::pos::hiddenSize || parameterIndex == ids::pos::beatRate
-        || parameterIndex == ids::pos::numSteps || parameterIndex == ids::pos::pulseTimeShiftStep)
+        || parameterIndex == ids::pos::numSteps || parameterIndex == ids::pos::pulseTimeShiftStep
+        || parameterIndex == ids::pos::lockBars)
         newValue = juce::roundToInt (value);
-    else if (parameterIndex == ids::pos::holdMode || parameterIndex == ids::pos::bypassNoteGains)
+    else if (parameterIndex == ids::pos::holdMode || parameterIndex == ids::pos::bypassNoteGains
+             || parameterIndex == ids::pos::phraseLock)
         newValue = value >= 0.5;
 
     const auto& id = ids::at (parameterIndex);

@@ -12,10 +12,11 @@ inline constexpr int versionHint = 1;
 
 inline constexpr int numNoteGains = 51;       // "noteGain0" (Breath) .. "noteGain50"
 inline constexpr int numAccentParams = 16; // "beatPulseGain1" .. "beatPulseGain16"
-inline constexpr int numParameters = 93;
+inline constexpr int numParameters = 95;
 
 // Host positions of the single parameters; the note gains take 0 to 50 and
-// the accent gains 73 to 88, the octave range 89, the groove 90 to 92.
+// the accent gains 73 to 88, the octave range 89, the groove 90 to 92, the
+// phrase lock 93 and 94.
 namespace pos
 {
     inline constexpr int noteGain0 = 0;
@@ -30,6 +31,8 @@ namespace pos
     inline constexpr int octaveRange = 89;
     // The groove: swing, the accents' dynamics and a fixed velocity.
     inline constexpr int swing = 90, accentDynamics = 91, fixedVelocity = 92;
+    // Phrase lock: keep the phrase just heard, and over how many bars.
+    inline constexpr int phraseLock = 93, lockBars = 94;
 } // namespace pos
 
 // The ID at a host position, and the IDs of the two families ("noteGain3",
@@ -40,7 +43,7 @@ inline const juce::String& beatPulseGain (int index) { return at (pos::beatPulse
 
 inline juce::ParameterID versioned (const juce::String& id) { return { id, versionHint }; }
 
-// All 93 IDs in host order, as the parameter table lists them.
+// All 95 IDs in host order, as the parameter table lists them.
 const juce::StringArray& all();
 
 } // namespace mur::ids

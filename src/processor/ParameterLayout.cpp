@@ -11,6 +11,12 @@ const juce::StringArray& rateChoices()
     return choices;
 }
 
+const juce::StringArray& lockBarsChoices()
+{
+    static const juce::StringArray choices { "1", "2", "4", "8" };
+    return choices;
+}
+
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
@@ -34,6 +40,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
                 break;
             case ParameterKind::choice:
                 layout.add (std::make_unique<juce::AudioParameterChoice> (id, spec.name, rateChoices(), juce::roundToInt (spec.defaultValue)));
+                break;
+            case ParameterKind::bars:
+                layout.add (std::make_unique<juce::AudioParameterChoice> (id, spec.name, lockBarsChoices(), juce::roundToInt (spec.defaultValue)));
                 break;
             case ParameterKind::toggle:
                 layout.add (std::make_unique<juce::AudioParameterBool> (id, spec.name, spec.defaultValue >= 0.5f));

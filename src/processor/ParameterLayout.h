@@ -18,8 +18,11 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MetaAudioParameterFloat)
 };
 
-// The 93 host parameters in host order.
+// The 95 host parameters in host order.
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+// The "lockBars" choice texts, index 0 to 3: 1, 2, 4 and 8 bars.
+const juce::StringArray& lockBarsChoices();
 
 // The "beatRate" choice texts, index 0 to 12.
 const juce::StringArray& rateChoices();

@@ -42,6 +42,10 @@ struct ParameterMirrors
     // every note takes (0: the key's own).
     Relaxed<float> swing = 50.0f, accentDynamics = 0.0f;
     Relaxed<std::int32_t> fixedVelocity = 0;
+
+    // Phrase lock, and its length as a choice: 0 to 3 for 1, 2, 4, 8 bars.
+    Relaxed<bool> phraseLock = false;
+    Relaxed<std::int32_t> lockBarsIndex = 1;
 };
 
 } // namespace mur

@@ -48,7 +48,8 @@ int whole (double value) { return juce::roundToInt (value); }
 bool on (double value) { return value >= 0.5; }
 float real (double value) { return static_cast<float> (value); }
 
-constexpr auto settings = Stored::settings, transport = Stored::transport, appended = Stored::appended;
+constexpr auto settings = Stored::settings, transport = Stored::transport, appended = Stored::appended,
+               appendedTransport = Stored::appendedTransport;
 using M = ParameterMirrors;
 
 std::array<ParameterSpec, ids::numParameters> makeTable()
@@ -122,6 +123,12 @@ std::array<ParameterSpec, ids::numParameters> makeTable()
     table[position++] = row ("fixedVelocity", "Velocity", K::whole, 0, 127, 0, [] (Settings& p, int, double v) { p.setFixedVelocity (whole (v)); },
                              { appended, 29, mirror<&M::fixedVelocity> });
 
+    // Phrase lock, last: a performance, kept with the project, not in presets.
+    table[position++] = row ("phraseLock", "Lock", K::toggle, 0, 1, 0, [] (Settings& p, int, double v) { p.setPhraseLock (on (v)); },
+                             { appendedTransport, 30, mirror<&M::phraseLock> });
+    table[position++] = row ("lockBars", "Lock bars", K::bars, 0, 3, 1, [] (Settings& p, int, double v) { p.setLockBars (whole (v)); },
+                             { appendedTransport, 31, mirror<&M::lockBarsIndex> });
+
     jassert (position == table.size());
 
     // Two values start apart from their parameter's default, and both are
@@ -133,12 +140,12 @@ std::array<ParameterSpec, ids::numParameters> makeTable()
     table[ids::pos::leakRate].whenMissing = 0.1;
     table[ids::pos::gatePercentage].whenMissing = std::numeric_limits<double>::quiet_NaN();
     for (auto& spec : table)
-        if (spec.stored == Stored::appended)
+        if (spec.stored == Stored::appended || spec.stored == Stored::appendedTransport)
             spec.whenMissing = std::numeric_limits<double>::quiet_NaN();
     // A document from before the octave range plays one octave, as it did,
     // and one from before the groove plays straight, at the keys' velocity.
     table[ids::pos::octaveRange].whenMissing = 1.0;
-    for (auto groove : { ids::pos::swing, ids::pos::accentDynamics, ids::pos::fixedVelocity })
+    for (auto groove : { ids::pos::swing, ids::pos::accentDynamics, ids::pos::fixedVelocity, ids::pos::phraseLock, ids::pos::lockBars })
         table[static_cast<size_t> (groove)].whenMissing = table[static_cast<size_t> (groove)].defaultValue;
 
     return table;

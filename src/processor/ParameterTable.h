@@ -18,7 +18,8 @@ enum class ParameterKind
     meta,      // a float that tells the host it moves other parameters
     whole,     // an integer
     choice,    // one of the rate texts
-    toggle     // on or off
+    toggle,    // on or off
+    bars       // one of the phrase lengths: 1, 2, 4 or 8 bars
 };
 
 // Where the state document keeps a parameter's value.
@@ -27,7 +28,8 @@ enum class Stored
     apart,     // in a child element of its own (the note and accent gains)
     settings,  // an attribute of the root, in every document
     transport, // an attribute of the root, in project states but not presets
-    appended   // an attribute added after the network marker flag, read only when present
+    appended,  // an attribute added after the network marker flag, read only when present
+    appendedTransport // the same, in project states but not presets
 };
 
 // One host parameter, described once. The ID list, the layout the host sees,
@@ -55,10 +57,10 @@ struct ParameterSpec
     double (*current) (const Settings&) = nullptr;
     double whenMissing = 0.0;
 
-    bool isWholeNumber() const noexcept { return kind == ParameterKind::whole || kind == ParameterKind::choice || kind == ParameterKind::toggle; }
+    bool isWholeNumber() const noexcept { return kind != ParameterKind::real && kind != ParameterKind::meta; }
 };
 
-// The 93 rows in host order.
+// The 95 rows in host order.
 const std::array<ParameterSpec, ids::numParameters>& parameterTable();
 
 // Host positions of the rows the state document holds as root attributes,

@@ -5,6 +5,7 @@
 #include "HeldNotes.h"
 #include "NoteSlots.h"
 #include "ParameterMirrors.h"
+#include "PhraseLock.h"
 #include "SharedEngine.h"
 #include "TakeRecorder.h"
 #include "TransportFollower.h"
@@ -43,6 +44,7 @@ struct PlaybackInputs
     const NoteGains& noteGains;
     const AccentGains& beatPulseGains;
     const Relaxed<std::int32_t>& arpSeed;
+    PhraseExchange& lockedPhrase;
 };
 
 // The arpeggiator on the audio thread: the keys and held notes, the clock
@@ -92,7 +94,12 @@ public:
     const PlaybackCounts& getPlaybackCounts() const noexcept { return counts; }
     // The arpeggio's notes with their musical time, for capture.
     const TakeRecorder& getTakeRecorder() const noexcept { return recorder; }
-    std::int64_t getPreviousChoice() const noexcept { return noteChooser.previousChoice; }
+    // What the last step played: a slot, the slot count for a rest, -1 for
+    // nothing. The network's own choice, unless Lock plays a kept phrase.
+    std::int64_t getPreviousChoice() const noexcept { return playedChoice; }
+    // Lock keeps a phrase and plays it, or waits to.
+    bool isPhrasePlaying() const noexcept { return phrasePlaying; }
+    bool isPhraseWaiting() const noexcept { return phraseWaiting; }
     double getSampleRate() const noexcept { return sampleRate; }
     // The step length at the newest rate and the last tempo the host gave.
     double getStepSeconds() const noexcept;
@@ -108,7 +115,8 @@ public:
 private:
     friend struct test::ProcessorAccess;
 
-    void takeSettings();
+    bool takeSettings();
+    PhraseLock::Place placeOf (int straightPosition);
     void readHostPosition (juce::AudioPlayHead* playHead);
     void recordBlockTime();
     void addHostSyncedTicks (int numSamples);
@@ -182,6 +190,15 @@ private:
     std::int32_t samplesUntilStep = 0;
     std::int32_t freeRunStepCounter = 0;
     bool freeRunSecondOfPair = false; // the next free-running step is the late one of its pair
+    double freeRunQuarters = 0.0;     // where the next free-running step falls since the arpeggio's start
+
+    // Lock: the phrase on the audio thread, one a load offered, and what
+    // was published of it.
+    PhraseLock phraseLock;
+    Phrase offeredPhrase;
+    std::uint32_t seenPhraseOffer = 0, publishedPhraseGeneration = 0;
+    Relaxed<std::int64_t> playedChoice = 0;
+    Relaxed<bool> phrasePlaying = false, phraseWaiting = false;
     double lastBlockWallClockMs = 0.0;
     bool blockIsHostSynced = false;
     bool bypassedLastBlock = false;

@@ -177,6 +177,18 @@ void Settings::setFixedVelocity (int velocity)
     bridge.writeBack (ids::pos::fixedVelocity, mirrors.fixedVelocity);
 }
 
+void Settings::setPhraseLock (bool shouldLock)
+{
+    mirrors.phraseLock = shouldLock;
+    bridge.writeBack (ids::pos::phraseLock, shouldLock ? 1.0 : 0.0);
+}
+
+void Settings::setLockBars (int choiceIndex)
+{
+    mirrors.lockBarsIndex = juce::jlimit (0, 3, choiceIndex);
+    bridge.writeBack (ids::pos::lockBars, mirrors.lockBarsIndex);
+}
+
 void Settings::setHoldMode (bool shouldHold)
 {
     if (shouldHold != mirrors.holdMode)

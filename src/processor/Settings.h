@@ -4,6 +4,7 @@
 #include "ArpTypes.h"
 #include "Guarded.h"
 #include "ParameterMirrors.h"
+#include "PhraseLock.h"
 #include "Playback.h"
 
 #include <atomic>
@@ -47,6 +48,10 @@ public:
     void setSwing (float percent);
     void setAccentDynamics (float percent);
     void setFixedVelocity (int velocity);
+    void setPhraseLock (bool shouldLock);
+    void setLockBars (int choiceIndex);
+    // The phrase Lock keeps, crossing between the audio thread and saves and loads.
+    PhraseExchange lockedPhrase;
     void setControlInput (int index, float);
     void setBypassNoteGains (bool);
     void setDarkPaletteBias (float);
@@ -85,7 +90,7 @@ public:
     void notifyColorsNeedUpdate() noexcept { coloursNeedUpdate.store (true, std::memory_order_release); }
     bool takeColoursChanged() noexcept { return coloursNeedUpdate.exchange (false, std::memory_order_acq_rel); }
 
-    PlaybackInputs playbackInputs() const noexcept { return { mirrors, noteGains, beatPulseGains, arpSeed }; }
+    PlaybackInputs playbackInputs() noexcept { return { mirrors, noteGains, beatPulseGains, arpSeed, lockedPhrase }; }
 
 private:
     friend struct ParameterAccess;

@@ -23,7 +23,36 @@ void Playback::startClock()
     arpRunning = true;
     freeRunStepCounter = 0;
     freeRunSecondOfPair = false;
+    freeRunQuarters = 0.0;
     samplesUntilStep = stepSamples (stepSeconds, sampleRate);
+}
+
+PhraseLock::Place Playback::placeOf (int straightPosition)
+{
+    // Bars are the host's while it plays (from its time signature and bar
+    // line), and four quarter notes from the arpeggio's start while running
+    // free. A step starts its bar when it lies less than half a step past
+    // the bar line.
+    const auto stepQuarters = tempoBpm * stepSeconds / 60.0;
+    double quarters = 0.0, barLength = 4.0, anchor = 0.0;
+
+    if (blockIsHostSynced)
+    {
+        quarters = blockStartPpq + static_cast<double> (straightPosition) / sampleRate * tempoBpm / 60.0;
+        if (const auto signature = positionInfo.getTimeSignature(); signature && signature->numerator > 0 && signature->denominator > 0)
+            barLength = 4.0 * signature->numerator / signature->denominator;
+        if (const auto barStart = positionInfo.getPpqPositionOfLastBarStart())
+            anchor = std::fmod (*barStart, barLength);
+    }
+    else
+    {
+        quarters = freeRunQuarters;
+        freeRunQuarters += stepQuarters;
+    }
+
+    const auto within = quarters - anchor + 1.0e-6;
+    const auto bar = std::floor (within / barLength);
+    return { static_cast<std::int64_t> (bar), within - bar * barLength < 0.5 * stepQuarters + 1.0e-6 };
 }
 
 double Playback::swingShare() const noexcept
@@ -187,9 +216,14 @@ void Playback::stepTick (int position, int samplesLate)
     if (heldNotes.isEmpty())
         return;
 
+    // What Lock wants this step to play, decided for every step so that a
+    // kept phrase keeps its place.
+    const auto planned = phraseLock.plan (placeOf (position - samplesLate), mirrors.phraseLock, 1 << juce::jlimit (0, 3, mirrors.lockBarsIndex.get()));
+
     const auto skip = [&]
     {
         ++counts.skipped;
+        phraseLock.played (phrase::nothing);
         return;
     };
 
@@ -228,7 +262,7 @@ void Playback::stepTick (int position, int samplesLate)
     settings.softmaxGain = mirrors.softmaxGain;
 
     auto& network = engine.live();
-    const auto choice = runNetworkStep (network, noteChooser, workspace, values, settings, arpSeed);
+    auto choice = runNetworkStep (network, noteChooser, workspace, values, settings, arpSeed);
     engine.publishLiveState();
 
     const auto& state = network.getState();
@@ -243,6 +277,14 @@ void Playback::stepTick (int position, int samplesLate)
 
     const auto gate = static_cast<int> (mirrors.gatePercentage / 100.0 * stepSeconds * sampleRate);
     ++counts.steps;
+
+    // A kept slot plays that slot of the chord held now (wrapping when it
+    // has fewer); rests stay rests.
+    if (planned != PhraseLock::followNetwork)
+        choice = planned >= 0 ? (values.numHeld > 0 ? planned % values.numHeld : -1) : (planned == phrase::rest ? values.numHeld : -1);
+    playedChoice = choice;
+    phraseLock.played (choice >= 0 && choice < values.numHeld ? static_cast<int> (choice)
+                                                             : (choice == values.numHeld ? phrase::rest : phrase::nothing));
 
     if (choice >= 0 && choice < values.numHeld)
     {

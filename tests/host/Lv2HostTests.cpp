@@ -29,10 +29,10 @@ TEST (Lv2Host, LoadsWithItsParametersAndPlaysSilence)
         names.add (parameter->getName (64));
 
     names.removeString ("Bypass");
-    EXPECT_EQ (names.size(), 93);
+    EXPECT_EQ (names.size(), 95);
 
     for (auto* expected : { "Breath", "Note Gain 1", "Note Gain 50", "Inertia", "Start", "Rate", "Rate Pulse 16", "Octaves", "Swing",
-                            "Dynamics", "Velocity" })
+                            "Dynamics", "Velocity", "Lock", "Lock bars" })
         EXPECT_TRUE (names.contains (expected)) << expected;
 
     instance->prepareToPlay (48000.0, 256);

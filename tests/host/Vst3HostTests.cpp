@@ -47,7 +47,7 @@ TEST_F (Vst3Host, DescribesItselfAsAMidiFx)
 
 TEST_F (Vst3Host, ListsTheParametersInOrderThenBypass)
 {
-    ASSERT_EQ (parameters.size(), 94);
+    ASSERT_EQ (parameters.size(), 96);
 
     EXPECT_EQ (parameters[0]->getName (64), "Breath");
     EXPECT_EQ (parameters[0]->getCurrentValueAsText(), "0.0000");
@@ -66,15 +66,17 @@ TEST_F (Vst3Host, ListsTheParametersInOrderThenBypass)
     EXPECT_EQ (parameters[69]->getName (64), "Dark Bias");
     EXPECT_EQ (parameters[69]->getCurrentValueAsText(), "0.2700");
     EXPECT_EQ (parameters[88]->getName (64), "Rate Pulse 16");
-    // The octave range came after the first 89, the groove after it, and
-    // Bypass last.
+    // The octave range came after the first 89, the groove after it, then
+    // the phrase lock, and Bypass last.
     EXPECT_EQ (parameters[89]->getName (64), "Octaves");
     EXPECT_EQ (parameters[89]->getCurrentValueAsText(), "1");
     EXPECT_EQ (parameters[90]->getName (64), "Swing");
     EXPECT_EQ (parameters[91]->getName (64), "Dynamics");
     EXPECT_EQ (parameters[92]->getName (64), "Velocity");
-    EXPECT_EQ (parameters[93]->getName (64), "Bypass");
-    EXPECT_EQ (instance->getBypassParameter(), parameters[93]);
+    EXPECT_EQ (parameters[93]->getName (64), "Lock");
+    EXPECT_EQ (parameters[94]->getName (64), "Lock bars");
+    EXPECT_EQ (parameters[95]->getName (64), "Bypass");
+    EXPECT_EQ (instance->getBypassParameter(), parameters[95]);
 }
 
 TEST_F (Vst3Host, ValuesAndTypedTextFollowTheRanges)

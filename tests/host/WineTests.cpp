@@ -77,7 +77,7 @@ TEST_F (UnderWine, FactoryClassIdsAndParametersOfTheWindowsBundle)
     EXPECT_EQ (runWindows ({ "factory", windowsPath (windowsBundle) }, log), 0) << log;
     EXPECT_FALSE (log.contains ("FAIL")) << log;
     EXPECT_TRUE (log.contains ("ok    class ID of Audio Module Class")) << log;
-    EXPECT_TRUE (log.contains ("93 parameters and Bypass")) << log;
+    EXPECT_TRUE (log.contains ("95 parameters and Bypass")) << log;
 }
 
 TEST_F (UnderWine, BothBuildsPlayTheSameBytes)

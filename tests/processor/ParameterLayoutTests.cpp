@@ -32,10 +32,10 @@ protected:
 
 TEST_F (ParameterLayoutTest, HostOrderIdsAndNames)
 {
-    ASSERT_EQ (params.size(), 93);
-    ASSERT_EQ (ids::all().size(), 93);
+    ASSERT_EQ (params.size(), 95);
+    ASSERT_EQ (ids::all().size(), 95);
 
-    for (int i = 0; i < 93; ++i)
+    for (int i = 0; i < 95; ++i)
     {
         auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (params[i]);
         ASSERT_NE (withId, nullptr);
@@ -54,8 +54,11 @@ TEST_F (ParameterLayoutTest, HostOrderIdsAndNames)
     EXPECT_EQ (params[89]->getName (64), "Octaves");
     EXPECT_EQ (params[90]->getName (64), "Swing");
     EXPECT_EQ (params[92]->getName (64), "Velocity");
+    EXPECT_EQ (params[93]->getName (64), "Lock");
+    EXPECT_EQ (params[94]->getName (64), "Lock bars");
+    EXPECT_EQ (params[94]->getCurrentValueAsText(), "2");
 
-    for (int i = 0; i < 93; ++i)
+    for (int i = 0; i < 95; ++i)
     {
         EXPECT_EQ (params[i]->isMetaParameter(), i == 59) << "position " << i;
         EXPECT_TRUE (params[i]->isAutomatable());

@@ -109,11 +109,11 @@ int checkFactory (const juce::File& bundle)
         for (auto* p : instance->getParameters())
             if (! p->getName (64).startsWith ("MIDI CC "))
                 names.add (p->getName (64));
-        check (names.size() == 94, "93 parameters and Bypass (" + juce::String (names.size()) + ")");
+        check (names.size() == 96, "95 parameters and Bypass (" + juce::String (names.size()) + ")");
         check (names[0] == "Breath" && names[59] == "Start" && names[88] == "Rate Pulse 16" && names[89] == "Octaves" && names[90] == "Swing"
-                   && names[92] == "Velocity" && names[93] == "Bypass",
+                   && names[92] == "Velocity" && names[93] == "Lock" && names[94] == "Lock bars" && names[95] == "Bypass",
                "parameter order: " + names[0] + ", " + names[59] + ", " + names[88] + ", " + names[89] + ", " + names[90] + ", "
-                   + names[92] + ", " + names[93]);
+                   + names[92] + ", " + names[93] + ", " + names[94] + ", " + names[95]);
     }
 
     return failures == 0 ? 0 : 1;

@@ -200,6 +200,8 @@ void Playback::process (juce::MidiBuffer& midi, int numSamples, juce::AudioPlayH
     for (auto& entry : previewNoteOffs)
         entry.dueSample -= numSamples;
 
+    if (! mirrors.phraseLock)
+        phraseLock.release();
     if (const auto generation = phraseLock.getGeneration(); generation != publishedPhraseGeneration)
     {
         publishedPhraseGeneration = generation;

@@ -92,13 +92,7 @@ int PhraseLock::plan (Place place, bool lockOn, int lockBars) noexcept
 
     if (! lockOn)
     {
-        if (mode != Mode::off || ! kept.isEmpty())
-        {
-            mode = Mode::off;
-            kept.length = 0;
-            ++generation;
-        }
-        wasOn = false;
+        release();
         return followNetwork;
     }
 
@@ -185,6 +179,17 @@ void PhraseLock::startPlaying() noexcept
 {
     mode = Mode::playing;
     loopStep = 0;
+}
+
+void PhraseLock::release() noexcept
+{
+    if (mode != Mode::off || ! kept.isEmpty())
+    {
+        mode = Mode::off;
+        kept.length = 0;
+        ++generation;
+    }
+    wasOn = false;
 }
 
 void PhraseLock::adopt (const Phrase& restored) noexcept

@@ -85,6 +85,8 @@ public:
 
     // A phrase from a restored project: it plays from the next bar line.
     void adopt (const Phrase& restored) noexcept;
+    // Lock switched off: the kept phrase goes at once, steps or not.
+    void release() noexcept;
 
     bool isPlaying() const noexcept { return mode == Mode::playing; }
     bool isWaiting() const noexcept { return mode == Mode::collecting || mode == Mode::toBarLine; }

@@ -19,6 +19,7 @@ for view in activity map topology; do
 done
 "$render" --snapshot "$docs/capture.png" --size 2156x1078 --area 300,56,478,120 --steps 64 -o "$scratch/capture.mid" >/dev/null
 "$render" --plot "$docs/demo-roll.png" -o "$scratch/demo.mid" >/dev/null
+"$render" --snapshot "$docs/lock.png" --size 2156x1078 --area 600,56,180,30 --set Lock=on --steps 80 -o "$scratch/lock.mid" >/dev/null
 "$render" --snapshot "$docs/groove.png" --size 2156x1078 --area 300,56,478,483 --accents --preset "Swung Sixteenths" \
     -o "$scratch/groove.mid" >/dev/null
 # The preset menu, opened with a right-click in a real window (on a private
@@ -26,4 +27,4 @@ done
 cmake --build "$build" --target mur_window_tests >&2
 (cd "$root" && MUR_MENU_CAPTURE=docs/preset-menu.png "$build/tests/mur_window_tests" \
     --gtest_filter='EditorWindow.ARightClickOnThePresetNameOpensTheMenuAndLoadsAFactoryPreset' >/dev/null)
-echo "pictures: docs/editor.png, docs/view-{activity,map,topology}.png, docs/capture.png, docs/demo-roll.png, docs/groove.png, docs/preset-menu.png"
+echo "pictures: docs/editor.png, docs/view-{activity,map,topology}.png, docs/capture.png, docs/demo-roll.png, docs/groove.png, docs/lock.png, docs/preset-menu.png"

@@ -72,7 +72,7 @@ ArpAudioProcessorEditor::~ArpAudioProcessorEditor()
 EditorPieces ArpAudioProcessorEditor::pieces()
 {
     return { designRoot, *presetBar, *noteWindow, *viewsPanel, *notesPanel, *neuronPath, *overlays, *pad, *ring,
-             *aboutClickArea, *captureHandle, highlight, paletteRefreshCount };
+             *aboutClickArea, *captureHandle, *lockControl, highlight, paletteRefreshCount };
 }
 
 //==============================================================================
@@ -88,6 +88,20 @@ void ArpAudioProcessorEditor::createPieces()
 
     captureHandle = std::make_unique<CaptureHandle> (CaptureHandle::Links {
         processor.getCapturedTake(), [this] { return presets.getCurrentPresetName(); } });
+
+    lockControl = std::make_unique<LockControl>();
+    lockControl->onSwitch = [this] (bool shouldLock)
+    {
+        const UndoHistory::ScopedUserAction userAction (history);
+        settings.setPhraseLock (shouldLock);
+        followLock();
+    };
+    lockControl->onLength = [this] (int index)
+    {
+        const UndoHistory::ScopedUserAction userAction (history);
+        settings.setLockBars (index);
+        followLock();
+    };
 
     noteWindow = std::make_unique<NoteWindow>();
     noteWindow->onGainChange = [this] (int slot, float gain)
@@ -375,6 +389,7 @@ void ArpAudioProcessorEditor::beat (int ticks)
 
     processor.getCapturedTake().drain (playback.getTakeRecorder());
     captureHandle->follow();
+    followLock();
     presetBar->refreshUndoRedo();
 
     for (int i = 0; i < ticks; ++i)
@@ -402,6 +417,13 @@ void ArpAudioProcessorEditor::beat (int ticks)
             ring->refreshAnimation();
         }
     }
+}
+
+void ArpAudioProcessorEditor::followLock()
+{
+    const auto& m = settings.getMirrors();
+    const auto phase = playback.isPhrasePlaying() ? LockControl::Phase::playing : LockControl::Phase::waiting;
+    lockControl->show (m.phraseLock, m.lockBarsIndex, phase);
 }
 
 } // namespace mur

@@ -2,6 +2,7 @@
 
 #include "ArcKnobComponent.h"
 #include "CaptureHandle.h"
+#include "LockControl.h"
 #include "Buttons.h"
 #include "CircularTimeComponent.h"
 #include "CustomSliderComponent.h"
@@ -83,6 +84,7 @@ private:
     // Shows what the processor holds, in every piece.
     void followProcessor();
     void followControls();
+    void followLock();
     void followNetwork();
     void followPalette();
     void feedPublishedStep();
@@ -124,6 +126,7 @@ private:
     std::unique_ptr<views::NeuronPathOverlay> neuronPath;
     std::unique_ptr<OverlayHost> overlays;
     std::unique_ptr<CaptureHandle> captureHandle;
+    std::unique_ptr<LockControl> lockControl;
 
     std::unique_ptr<RateTimeComponent> rateControl;
     std::unique_ptr<GateNotesComponent> lengthControl;

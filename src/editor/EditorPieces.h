@@ -6,6 +6,7 @@ namespace mur
 {
 
 class CaptureHandle;
+class LockControl;
 class CircularTimeComponent;
 class ClickOverlay;
 class DesignRootComponent;
@@ -39,6 +40,7 @@ struct EditorPieces
     CircularTimeComponent& ring;
     ClickOverlay& aboutClickArea;
     CaptureHandle& capture;
+    LockControl& lock;
     Highlight& highlight;
     // How often the palette's colours were worked out again.
     const int& paletteRefreshCount;

@@ -247,3 +247,35 @@ TEST_F (Editor, TheOctavesControlSpreadsTheNoteWindowInOneUndoStepAndFollowsTheH
 
 } // namespace
 } // namespace mur
+
+namespace mur
+{
+namespace
+{
+
+TEST_F (Editor, LockSwitchesInOneUndoStepAndFollowsTheProcessor)
+{
+    auto& lock = editor->pieces().lock;
+    const auto& m = processor->getSettings().getMirrors();
+    EXPECT_FALSE (lock.isOn());
+    EXPECT_EQ (lock.getBars(), 2);
+
+    // Space switches it, one undo step.
+    EXPECT_TRUE (lock.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+    EXPECT_TRUE (m.phraseLock.get());
+    EXPECT_TRUE (lock.isOn());
+    EXPECT_EQ (lock.valueText(), "gathering 2 bars");
+    processor->getHistory().undo();
+    EXPECT_FALSE (m.phraseLock.get());
+
+    // The host moves it: the control follows.
+    processor->getSettings().setPhraseLock (true);
+    processor->getSettings().setLockBars (3);
+    editor->tick();
+    EXPECT_TRUE (lock.isOn());
+    EXPECT_EQ (lock.getBars(), 8);
+    EXPECT_TRUE (lock.getTooltip().contains ("8 bars"));
+}
+
+} // namespace
+} // namespace mur

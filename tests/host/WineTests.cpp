@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 // The Windows build, run under Wine next to the Linux build: the same
 // factory, parameters and editor artwork, byte-identical MIDI for the same
 // input, and states that move between the two.
@@ -150,6 +152,39 @@ TEST_F (UnderWine, BothBuildsPlayTheSameBytesWithTheGroove)
     // The second sixteenth comes late, at the fixed velocity.
     EXPECT_TRUE (linux.contains ("\n7354 144 ")) << linux.substring (0, 200);
     EXPECT_TRUE (linux.contains (" 100\n"));
+    EXPECT_EQ (windowsPlays (stateFile), linux);
+}
+
+TEST_F (UnderWine, ALockedProjectPlaysItsPhraseAgainOnBothBuilds)
+{
+    // Locked from the start: the first two bars are kept while the chord
+    // plays, and the project saved afterwards holds them.
+    auto linuxSource = linuxInstance();
+    ASSERT_NE (linuxSource, nullptr);
+    scenario::changeParameters (*linuxSource); // eighths, rests, a livelier choice
+    auto* lock = linuxSource->getParameters()[93];
+    ASSERT_EQ (lock->getName (64), "Lock");
+    lock->setValueNotifyingHost (1.0f);
+    scenario::playChord (*linuxSource);
+    juce::MemoryBlock state;
+    linuxSource->getStateInformation (state);
+    const auto stateFile = scratch.getChildFile ("locked.state");
+    ASSERT_TRUE (stateFile.replaceWithData (state.getData(), state.getSize()));
+
+    // Opened again, it plays the kept phrase from the first bar line: the
+    // same steps every two bars (16 eighths).
+    auto linuxReplay = linuxInstance();
+    linuxReplay->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    const auto linux = scenario::playChord (*linuxReplay);
+    std::map<juce::int64, int> steps; // eighth -> pitch
+    for (const auto& line : juce::StringArray::fromLines (linux))
+        if (const auto fields = juce::StringArray::fromTokens (line, " ", {}); fields.size() == 4 && fields[1] == "144")
+            steps[(fields[0].getLargeIntValue() + 5512) / 11025] = fields[2].getIntValue();
+    ASSERT_GT (steps.size(), 16u);
+    const auto at = [&steps] (juce::int64 n) { return steps.count (n) > 0 ? steps.at (n) : -1; };
+    for (juce::int64 n = 0; n + 16 < 32; ++n)
+        EXPECT_EQ (at (n + 16), at (n)) << "eighth " << n;
+
     EXPECT_EQ (windowsPlays (stateFile), linux);
 }
 

@@ -197,6 +197,12 @@ TEST_F (RenderTool, ParametersByIdOrDisplayNameAndSwitchesInAnySpelling)
         EXPECT_EQ (processor.getSettings().getMirrors().holdMode.get(), on) << text;
     }
 
+    // A choice by its text; the lock's bars take no other number.
+    ASSERT_TRUE (render::applySetting (processor, "Lock bars", "8", error)) << error;
+    EXPECT_EQ (processor.getSettings().getMirrors().lockBarsIndex.get(), 3);
+    EXPECT_FALSE (render::applySetting (processor, "Lock bars", "3", error));
+    EXPECT_TRUE (error.contains ("one of 1 2 4 8")) << error;
+
     const auto listing = render::listParameters (processor);
     for (auto* p : processor.getParameters())
         if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p))
@@ -204,6 +210,21 @@ TEST_F (RenderTool, ParametersByIdOrDisplayNameAndSwitchesInAnySpelling)
             EXPECT_TRUE (listing.contains (parameter->getParameterID())) << parameter->getParameterID();
             EXPECT_TRUE (listing.contains (parameter->getName (64))) << parameter->getName (64);
         }
+}
+
+TEST_F (RenderTool, LockOnFromTheStartPlaysTheFirstBarsAgainAndTheSummarySaysSo)
+{
+    // The demo's first two bars from the network, then on every chord the
+    // same slots, two bars at a time.
+    juce::String printed;
+    ASSERT_EQ (run ({ "--set", "Lock=on", "--set", "Lock bars=2", "--json", "-o", dir.getChildFile ("locked.mid").getFullPathName() }, printed), 0)
+        << printed;
+    const auto json = juce::JSON::parse (printed);
+    EXPECT_EQ (static_cast<int> (json["lock"]["bars"]), 2);
+    EXPECT_EQ (static_cast<int> (json["lock"]["slotPeriod"]), 32);
+
+    ASSERT_EQ (run ({ "-o", dir.getChildFile ("free.mid").getFullPathName() }, printed), 0);
+    EXPECT_FALSE (printed.contains ("lock:"));
 }
 
 TEST_F (RenderTool, PresetsByNameInTheEditorsOrder)

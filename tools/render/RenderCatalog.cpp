@@ -143,13 +143,20 @@ bool applySetting (ArpAudioProcessor& processor, const juce::String& idOrName, c
         return true;
     }
 
-    if (! parseNumber (value, number))
+    // A choice is named by its text ("1/16", or "2" of the lock's bars);
+    // choices that are numbers themselves take no other number.
+    auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter);
+    const auto numberedChoices = choice != nullptr && choice->choices[0].containsOnly ("0123456789");
+    if (choice != nullptr && choice->choices.contains (value))
     {
-        auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter);
+        number = choice->choices.indexOf (value);
+    }
+    else if (numberedChoices || ! parseNumber (value, number))
+    {
         if (choice == nullptr || ! choice->choices.contains (value))
         {
-            error = "the value \"" + text + "\" for " + id + " is not a number"
-                  + (choice != nullptr ? " or one of " + choice->choices.joinIntoString (" ") : juce::String());
+            error = "the value \"" + text + "\" for " + id + (numberedChoices ? " is not one of " : " is not a number")
+                  + (choice != nullptr ? (numberedChoices ? "" : " or one of ") + choice->choices.joinIntoString (" ") : juce::String());
             return false;
         }
         number = choice->choices.indexOf (value);

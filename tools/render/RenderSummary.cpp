@@ -66,7 +66,8 @@ void analyseSteps (RenderSummary& summary, const ArpAudioProcessor& processor)
     summary.stepPitches.assign (static_cast<size_t> (lastStep - firstStep + 1), -1);
     for (const auto& n : summary.played)
     {
-        const auto step = static_cast<std::int64_t> (std::llround (n.start / q)) - firstStep;
+        // A swung step sounds up to half a step late: it belongs to the step before.
+        const auto step = static_cast<std::int64_t> (std::floor (n.start / q + 1.0e-6)) - firstStep;
         if (step >= 0 && step < static_cast<std::int64_t> (summary.stepPitches.size()))
             summary.stepPitches[static_cast<size_t> (step)] = n.pitch;
     }
@@ -109,6 +110,16 @@ void analyseSteps (RenderSummary& summary, const ArpAudioProcessor& processor)
         if (chord.numSteps > 0 && ! chord.pitches.empty())
             summary.chords.push_back (std::move (chord));
     }
+
+    summary.lockBars = mirrors.phraseLock ? 1 << juce::jlimit (0, 3, mirrors.lockBarsIndex.get()) : 0;
+    summary.stepSlots.assign (summary.stepPitches.size(), -1);
+    for (const auto& chord : summary.chords)
+        for (int i = chord.firstStep; i < chord.firstStep + chord.numSteps && i < static_cast<int> (summary.stepSlots.size()); ++i)
+        {
+            const auto found = std::find (chord.slotPitches.begin(), chord.slotPitches.end(), summary.stepPitches[static_cast<size_t> (i)]);
+            if (found != chord.slotPitches.end())
+                summary.stepSlots[static_cast<size_t> (i)] = static_cast<int> (found - chord.slotPitches.begin());
+        }
 }
 juce::String RenderSummary::describe() const
 {
@@ -129,6 +140,9 @@ juce::String RenderSummary::describe() const
          << "pitches:    " << distinctPitches (stepPitches) << " distinct; longest run of one pitch " << longestRun (stepPitches) << "; "
          << juce::String (100.0 * repeatShare (stepPitches), 1) << " % of steps repeat the previous pitch\n"
          << "repeats:    " << periodText (shortestPeriod (stepPitches)) << "\n";
+    if (lockBars > 0)
+        text << "lock:       " << lockBars << (lockBars == 1 ? " bar" : " bars") << "; the slots played repeat every "
+             << periodText (shortestPeriod (stepSlots)) << "\n";
     return text;
 }
 
@@ -159,6 +173,14 @@ juce::String RenderSummary::toJson() const
     for (auto p : stepPitches)
         pitches.add (p);
     object->setProperty ("stepPitches", pitches);
+    if (lockBars > 0)
+    {
+        auto lock = std::make_unique<juce::DynamicObject>();
+        lock->setProperty ("bars", lockBars);
+        const auto repeat = shortestPeriod (stepSlots);
+        lock->setProperty ("slotPeriod", repeat > 0 ? juce::var (repeat) : juce::var());
+        object->setProperty ("lock", juce::var (lock.release()));
+    }
     return juce::JSON::toString (juce::var (object.release()), true);
 }
 

@@ -91,6 +91,12 @@ struct RenderSummary
     std::vector<Chord> chords;
     std::vector<PlottedNote> held, played;
 
+    // With Lock on: the bars it keeps (0 when off), and which slot of the
+    // chord held each step played (-1 for none), where a kept phrase shows
+    // as a repeat whatever the chords.
+    int lockBars = 0;
+    std::vector<int> stepSlots;
+
     juce::String describe() const;
     juce::String toJson() const;
 };

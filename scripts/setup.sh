@@ -2,6 +2,9 @@
 # Installs every Debian package MUR's build, tests and tools need.
 # Idempotent: packages already present are left alone, and apt is not
 # touched at all when nothing is missing.
+# Usage: scripts/setup.sh [--tests]
+#   --tests  also what only the test suite needs: Ardour, the DAW the suite
+#            plays MUR in (about 62 MB to download)
 set -euo pipefail
 
 packages=(
@@ -31,6 +34,10 @@ packages=(
     nsis
     zip
 )
+
+if [ "${1:-}" = "--tests" ]; then
+    packages+=(ardour)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${MUR_BUILD_DIR:-$root/build}"
 
+bash "$root/scripts/setup.sh" --tests
 bash "$root/scripts/build.sh"
 
 # The Windows bundle, which the suite runs under Wine, whenever the tools are here.

@@ -38,6 +38,8 @@ public:
         setenv ("TMPDIR", temporary.c_str(), 1);
         setenv ("HOME", home.c_str(), 1);
         setenv ("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+        setenv ("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
+        setenv ("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
     }
 
     ~ScratchSurroundings()

@@ -18,4 +18,6 @@ mkdir -p "$HOME"
 # The Windows bundle, its installer and the Linux tarball are tested in the
 # main suite; here only the bundles built with the sanitizers are loaded, once
 # each (a second copy of one instrumented bundle breaks the leak checker).
-"$build/tests/mur_host_tests" --gtest_filter='-UnderWine.*:WindowsInstaller.*:LinuxRelease.*'
+# Ardour, a program of its own without the sanitizers, cannot load them: its
+# sessions run in the main suite only.
+"$build/tests/mur_host_tests" --gtest_filter='-UnderWine.*:WindowsInstaller.*:LinuxRelease.*:InArdour.*'

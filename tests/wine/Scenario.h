@@ -33,6 +33,18 @@ inline void changeParameters (juce::AudioPluginInstance& instance)
     parameters[55]->setValueNotifyingHost (0.5f);
 }
 
+// A block's MIDI as lines of "SAMPLE BYTE BYTE...", from `position` on.
+inline void appendLines (juce::String& lines, juce::int64 position, const juce::MidiBuffer& midi)
+{
+    for (const auto metadata : midi)
+    {
+        lines << juce::String (position + metadata.samplePosition);
+        for (int i = 0; i < metadata.numBytes; ++i)
+            lines << " " << juce::String (static_cast<int> (metadata.data[i]));
+        lines << "\n";
+    }
+}
+
 // One line per output MIDI message: its sample, then its bytes in decimal.
 inline juce::String playChord (juce::AudioPluginInstance& instance)
 {
@@ -54,13 +66,7 @@ inline juce::String playChord (juce::AudioPluginInstance& instance)
         playHead.ppq = static_cast<double> (position) / 44100.0 * 2.0;
         instance.processBlock (audio, midi);
 
-        for (const auto metadata : midi)
-        {
-            lines << juce::String (position + metadata.samplePosition);
-            for (int i = 0; i < metadata.numBytes; ++i)
-                lines << " " << juce::String (static_cast<int> (metadata.data[i]));
-            lines << "\n";
-        }
+        appendLines (lines, position, midi);
     }
 
     instance.releaseResources();
@@ -115,13 +121,7 @@ inline juce::String playBypass (juce::AudioPluginInstance& instance)
         playHead.ppq = static_cast<double> (position) / 44100.0 * 2.0;
         instance.processBlock (audio, midi);
 
-        for (const auto metadata : midi)
-        {
-            lines << juce::String (position + metadata.samplePosition);
-            for (int i = 0; i < metadata.numBytes; ++i)
-                lines << " " << juce::String (static_cast<int> (metadata.data[i]));
-            lines << "\n";
-        }
+        appendLines (lines, position, midi);
     }
 
     instance.releaseResources();

@@ -13,6 +13,14 @@ namespace
 {
 constexpr float wrapPhase = 6283.1855f;
 
+// The dials draw inside their round well only.
+void clipToDisc (juce::Graphics& g, juce::Rectangle<float> bounds)
+{
+    juce::Path disc;
+    disc.addEllipse (bounds);
+    g.reduceClipRegion (disc);
+}
+
 // A repeatable pseudo-random fraction for a blob.
 float hash (float x)
 {
@@ -50,12 +58,7 @@ bool GateNotesComponent::advance()
 void GateNotesComponent::paint (juce::Graphics& g)
 {
     const auto w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
-    g.reduceClipRegion ([&]
-    {
-        juce::Path circle;
-        circle.addEllipse (getLocalBounds().toFloat());
-        return circle;
-    }());
+    clipToDisc (g, getLocalBounds().toFloat());
 
     const auto percent = static_cast<float> (controls::gatePercentFor (getValue()));
     const auto step = w / 3.0f * 0.75f;
@@ -104,12 +107,7 @@ bool SwingDial::advance()
 void SwingDial::paint (juce::Graphics& g)
 {
     const auto w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
-    g.reduceClipRegion ([&]
-    {
-        juce::Path circle;
-        circle.addEllipse (getLocalBounds().toFloat());
-        return circle;
-    }());
+    clipToDisc (g, getLocalBounds().toFloat());
 
     // Pairs of notes drifting left: the first on its beat, the second as
     // late as the swing makes it, above a faint tick where it would sit

@@ -39,17 +39,10 @@ constexpr int keyChangeRoom = 3072;
 
 bool Playback::addKeyEvents (const juce::MidiBuffer& input, int inputEnd)
 {
+    // One pass in an ordinary block; a flood takes its key changes back out
+    // of the list and keeps only each key's last ones.
+    const auto before = blockEvents.size();
     int changes = 0;
-    for (const auto metadata : input)
-        if (metadata.samplePosition >= 0 && metadata.samplePosition < inputEnd && isKeyChange (metadata.data, metadata.numBytes))
-            ++changes;
-
-    if (changes > keyChangeRoom)
-    {
-        addLastKeyChanges (input, inputEnd);
-        return true;
-    }
-
     bool keyDownInBlock = false;
 
     for (const auto metadata : input)
@@ -59,6 +52,13 @@ bool Playback::addKeyEvents (const juce::MidiBuffer& input, int inputEnd)
 
         if (position < 0 || position >= inputEnd)
             continue;
+
+        if (isKeyChange (data, metadata.numBytes) && ++changes > keyChangeRoom)
+        {
+            blockEvents.erase (blockEvents.begin() + static_cast<std::ptrdiff_t> (before), blockEvents.end());
+            addLastKeyChanges (input, inputEnd);
+            return true;
+        }
 
         if (const auto controller = panicController (data, metadata.numBytes); controller >= 0)
         {

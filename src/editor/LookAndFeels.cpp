@@ -102,6 +102,12 @@ juce::String ArpTooltipWindow::getTipFor (juce::Component& component)
     if (suppressTips && suppressTips())
         return {};
 
+    // A menu or a question is open (each is modal while it is): nothing
+    // outside it explains itself, or its tip would be drawn over the menu.
+    if (const auto* modal = juce::Component::getCurrentlyModalComponent();
+        modal != nullptr && modal != &component && ! modal->isParentOf (&component))
+        return {};
+
     return juce::TooltipWindow::getTipFor (component);
 }
 

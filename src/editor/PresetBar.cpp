@@ -66,23 +66,18 @@ PresetBar::~PresetBar()
 
 void PresetBar::follow()
 {
-    if (const auto loads = presets.getLoadCount(); loads != followedLoads)
-    {
-        followedLoads = loads;
-        modified = false;
-    }
-
+    modified = presets.isModified();
     name = presets.getCurrentPresetName();
     refreshLabel();
 }
 
 void PresetBar::markModified()
 {
-    if (busy || modified)
+    if (busy || presets.isModified())
         return;
 
-    modified = true;
-    refreshLabel();
+    presets.markModified();
+    follow();
 }
 
 void PresetBar::refreshLabel()
@@ -206,15 +201,60 @@ void PresetBar::chooseAndSave()
         return;
 
     presets.ensurePresetFolders();
-    choose ("Save Preset", presets.saveDialogFolder(), juce::FileBrowserComponent::saveMode, [this] (const juce::File& file)
+    choose ("Save Preset", presets.saveDialogFolder(), juce::FileBrowserComponent::saveMode,
+            [this] (const juce::File& file) { saveTo (file); });
+}
+
+void PresetBar::saveTo (const juce::File& chosen)
+{
+    // A name typed without the extension still becomes a preset the menu,
+    // the arrows and the dialogs find; one that cannot be a file name on
+    // either system writes nothing.
+    juce::File target;
+    if (const auto named = PresetLibrary::saveTargetFor (chosen, target); named.failed())
     {
+        showProblem (named.getErrorMessage());
+        return;
+    }
+
+    const auto write = [this, target]
+    {
+        juce::Result saved = juce::Result::ok();
         {
             const juce::ScopedValueSetter<bool> saving (busy, true);
-            presets.savePreset (file);
+            saved = presets.savePreset (target);
         }
-        modified = false;
+        if (saved.failed())
+            showProblem (saved.getErrorMessage());
+        else if (problem.isNotEmpty())
+            clearProblem();
         follow();
+    };
+
+    if (! target.existsAsFile() || askToReplace == nullptr)
+    {
+        write();
+        return;
+    }
+
+    juce::Component::SafePointer<PresetBar> bar (this);
+    askToReplace (target, [bar, write] (bool replace)
+    {
+        if (bar != nullptr && replace)
+            write();
     });
+}
+
+void PresetBar::askToReplaceWithAnAlert (const juce::File& file, std::function<void (bool)> answer)
+{
+    const auto options = juce::MessageBoxOptions()
+                             .withIconType (juce::MessageBoxIconType::QuestionIcon)
+                             .withTitle ("Replace preset?")
+                             .withMessage ("\"" + PresetLibrary::presetNameOf (file) + "\" already exists in "
+                                           + file.getParentDirectory().getFileName() + ". Replace it?")
+                             .withButton ("Replace")
+                             .withButton ("Cancel");
+    juce::AlertWindow::showAsync (options, [answer = std::move (answer)] (int button) { answer (button == 1); });
 }
 
 void PresetBar::loadAdjacent (bool next)
@@ -237,8 +277,8 @@ juce::PopupMenu PresetBar::createMenu()
     menu.setLookAndFeel (&menuLook.get());
     const auto item = [this, &current] (const juce::File& file)
     {
-        juce::PopupMenu::Item entry (file.getFileNameWithoutExtension());
-        entry.setTicked (file.getParentDirectory() == current && file.getFileNameWithoutExtension().equalsIgnoreCase (name));
+        juce::PopupMenu::Item entry (PresetLibrary::presetNameOf (file));
+        entry.setTicked (file.getParentDirectory() == current && PresetLibrary::presetNameOf (file).equalsIgnoreCase (name));
         entry.setAction ([this, file]
         {
             if (shown)

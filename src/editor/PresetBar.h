@@ -44,6 +44,12 @@ public:
     void loadFile (const juce::File& file);
     void chooseAndLoad();
     void chooseAndSave();
+    // Saves as the save dialog's choice (with ".fxp" added when it was typed
+    // without), asking first before a preset is replaced.
+    void saveTo (const juce::File& chosen);
+    // Asks whether a preset file may be replaced; the answer may come later.
+    std::function<void (const juce::File&, std::function<void (bool replace)>)> askToReplace = askToReplaceWithAnAlert;
+    static void askToReplaceWithAnAlert (const juce::File&, std::function<void (bool)>);
     void loadAdjacent (bool next);
 
     // The preset menu as it would open now, and opening it (beside the
@@ -95,7 +101,6 @@ private:
     std::unique_ptr<juce::FileChooser> chooser;
 
     juce::String name, problem;
-    std::uint32_t followedLoads = 0;
     bool modified = false, shown = true, busy = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBar)

@@ -21,24 +21,41 @@ juce::String Presets::getCurrentPresetName() const
     return document.getPresetName();
 }
 
+bool Presets::isModified() const noexcept
+{
+    return document.isPresetModified();
+}
+
+void Presets::markModified() noexcept
+{
+    document.setPresetModified (true);
+}
+
 std::uint32_t Presets::getLoadCount() const noexcept
 {
     return document.getLoadCount();
 }
 
-void Presets::savePreset (const juce::File& file)
+juce::Result Presets::savePreset (const juce::File& chosen)
 {
+    juce::File file;
+    if (const auto named = PresetLibrary::saveTargetFor (chosen, file); named.failed())
+        return named;
+
     juce::MemoryBlock bytes;
     document.write (bytes, false);
 
     // Written beside the target first and moved over it in one step, so a
     // failed write never leaves a truncated preset behind.
+    file.getParentDirectory().createDirectory();
     juce::TemporaryFile temporary (file);
-    if (temporary.getFile().replaceWithData (bytes.getData(), bytes.getSize()))
-        temporary.overwriteTargetFileWithTemporary();
+    if (! temporary.getFile().replaceWithData (bytes.getData(), bytes.getSize()) || ! temporary.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("Cannot write " + file.getFileName() + ".");
 
-    document.setPresetName (file.getFileNameWithoutExtension());
+    document.setPresetName (PresetLibrary::presetNameOf (file));
+    document.setPresetModified (false);
     currentPresetFolder.set (file.getParentDirectory());
+    return juce::Result::ok();
 }
 
 juce::Result Presets::loadPresetFile (const juce::File& file)
@@ -78,7 +95,7 @@ juce::Result Presets::readPresetFile (const juce::File& file)
     if (! root->hasTagName ("Arp"))
         return refuse (name + " is not a MUR preset.");
 
-    document.read (content.getData(), content.getSize(), file.getFileNameWithoutExtension().trim(), false);
+    document.read (content.getData(), content.getSize(), PresetLibrary::presetNameOf (file), false);
     return juce::Result::ok();
 }
 

@@ -14,7 +14,78 @@ bool isInside (const juce::File& file, const juce::File& folder)
 {
     return file == folder || file.isAChildOf (folder);
 }
+
+bool hasPresetExtension (const juce::String& fileName)
+{
+    return fileName.endsWithIgnoreCase (PresetLibrary::extension);
+}
+
+// Why a file name could not be a preset on one of the two systems MUR runs
+// on, or an empty text. Windows is the stricter: it refuses these
+// characters, names of devices (with any extension) and a name ending in a
+// space or a full stop; Linux refuses only "/" and a zero, and both limit a
+// name to 255 units.
+juce::String whyNotAFileName (const juce::String& fileName)
+{
+    const auto stem = fileName.substring (0, fileName.length() - juce::String (PresetLibrary::extension).length());
+
+    if (stem.trim().isEmpty())
+        return "A preset needs a name.";
+
+    for (auto c : fileName)
+        if (c < 32 || juce::String ("<>:\"/\\|?*").containsChar (c))
+            return "A preset name cannot contain < > : \" / \\ | ? * or control characters.";
+
+    const auto device = stem.upToFirstOccurrenceOf (".", false, false).trimEnd().toUpperCase();
+    static const juce::StringArray devices { "CON", "PRN", "AUX", "NUL", "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
+                                             "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
+    if (devices.contains (device))
+        return "\"" + stem + "\" is a device name on Windows and cannot be a preset name.";
+
+    if (fileName.getNumBytesAsUTF8() > 255 || fileName.length() > 255)
+        return "That preset name is too long.";
+
+    return {};
+}
 } // namespace
+
+bool PresetLibrary::isPresetFile (const juce::File& file)
+{
+    if (hasPresetExtension (file.getFileName()))
+        return true;
+
+    // A preset an earlier version saved without the extension: a state
+    // document, which begins with the XML declaration and the Arp element.
+    if (file.isHidden() || file.getSize() > maxPresetFileBytes || file.getSize() < 64)
+        return false;
+
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return false;
+
+    char head[160] {};
+    const auto read = in.read (head, sizeof (head) - 1);
+    const auto text = juce::String::fromUTF8 (head, juce::jmax (0, read));
+    return text.startsWith ("<?xml") && text.contains ("<Arp ");
+}
+
+juce::String PresetLibrary::presetNameOf (const juce::File& file)
+{
+    const auto name = file.getFileName();
+    return (hasPresetExtension (name) ? name.dropLastCharacters (juce::String (extension).length()) : name).trim();
+}
+
+juce::Result PresetLibrary::saveTargetFor (const juce::File& chosen, juce::File& target)
+{
+    const auto typed = chosen.getFileName();
+    const auto fileName = hasPresetExtension (typed) ? typed : typed + extension;
+
+    if (const auto problem = whyNotAFileName (fileName); problem.isNotEmpty())
+        return juce::Result::fail (problem);
+
+    target = chosen.getSiblingFile (fileName);
+    return juce::Result::ok();
+}
 
 void PresetLibrary::setDocumentsFolderOverride (const juce::File& folder)
 {
@@ -54,19 +125,24 @@ juce::File PresetLibrary::find (const juce::String& presetName) const
     if (presetName.isEmpty())
         return {};
 
-    const auto target = presetName.endsWithIgnoreCase (extension) ? presetName : presetName + extension;
+    const auto target = (hasPresetExtension (presetName) ? presetName.dropLastCharacters (juce::String (extension).length())
+                                                          : presetName).trim();
     const auto factory = factoryFolder();
+    const auto named = [&target] (const juce::File& file)
+    {
+        return presetNameOf (file).equalsIgnoreCase (target) && isPresetFile (file);
+    };
 
     if (factory.isDirectory())
-        for (const auto& entry : juce::RangedDirectoryIterator (factory, true, juce::String ("*") + extension))
-            if (entry.getFile().getFileName().equalsIgnoreCase (target))
+        for (const auto& entry : juce::RangedDirectoryIterator (factory, true, "*"))
+            if (named (entry.getFile()))
                 return entry.getFile();
 
     const auto presets = presetsFolder();
 
     if (presets.isDirectory())
-        for (const auto& entry : juce::RangedDirectoryIterator (presets, true, juce::String ("*") + extension))
-            if (! isInside (entry.getFile(), factory) && entry.getFile().getFileName().equalsIgnoreCase (target))
+        for (const auto& entry : juce::RangedDirectoryIterator (presets, true, "*"))
+            if (! isInside (entry.getFile(), factory) && named (entry.getFile()))
                 return entry.getFile();
 
     return {};
@@ -77,7 +153,8 @@ juce::Array<juce::File> PresetLibrary::list (const juce::File& folder)
     if (! folder.isDirectory())
         return {};
 
-    auto files = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + extension);
+    auto files = folder.findChildFiles (juce::File::findFiles, false, "*");
+    files.removeIf ([] (const juce::File& file) { return ! isPresetFile (file); });
 
     std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
     {
@@ -152,7 +229,7 @@ juce::File PresetLibrary::adjacent (const juce::Array<juce::File>& files, const 
     int index = -1;
     if (displayedName.isNotEmpty())
         for (int i = 0; i < files.size(); ++i)
-            if (files[i].getFileNameWithoutExtension().equalsIgnoreCase (displayedName))
+            if (presetNameOf (files[i]).equalsIgnoreCase (displayedName))
             {
                 index = i;
                 break;

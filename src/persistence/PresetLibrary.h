@@ -22,16 +22,29 @@ public:
 
     explicit PresetLibrary (juce::File documentsFolder = {});
 
+    // A preset file: a ".fxp", or a MUR document an earlier version saved
+    // without the extension (a name typed without it), so that those are
+    // still found rather than lost.
+    static bool isPresetFile (const juce::File& file);
+    // The name a preset file is shown and loaded by: its name without ".fxp";
+    // a file saved without the extension keeps its whole name.
+    static juce::String presetNameOf (const juce::File& file);
+
+    // Where a preset goes when the user picks `chosen` in the save dialog:
+    // the same name with ".fxp" added unless it ends with it. Fails, saying
+    // why, for a name that cannot be a file name on Windows or on Linux.
+    static juce::Result saveTargetFor (const juce::File& chosen, juce::File& target);
+
     juce::File presetsFolder() const;
     juce::File factoryFolder() const;
 
     void ensureFolders() const;
 
-    // The first ".fxp" file named like the preset (case ignored), in the
+    // The first preset file named like the preset (case ignored), in the
     // factory folder tree first, then in the rest of the presets tree.
     juce::File find (const juce::String& presetName) const;
 
-    // The ".fxp" files directly inside a folder, in natural order of their
+    // The preset files directly inside a folder, in natural order of their
     // full paths, case ignored (Preset 2 before Preset 10).
     static juce::Array<juce::File> list (const juce::File& folder);
 
@@ -84,7 +97,10 @@ public:
     const PresetLibrary& getPresetLibrary() const noexcept { return presetLibrary; }
     void ensurePresetFolders() { presetLibrary.ensureFolders(); }
 
-    void savePreset (const juce::File& file);
+    // Writes the preset to the file `saveTargetFor` makes of the one chosen
+    // and names the settings after it; a name that cannot be a file, or a
+    // file that cannot be written, changes nothing and says why.
+    juce::Result savePreset (const juce::File& file);
     // Loads a preset file, or says why it did not: a missing or unreadable
     // file, one too large, one that is not XML, one that is not MUR's. A
     // refused file changes nothing.
@@ -104,6 +120,10 @@ public:
     juce::File loadAdjacentPreset (const juce::String& displayedName, bool next);
 
     juce::String getCurrentPresetName() const;
+    // The user changed the sound since the preset was loaded or saved (the
+    // name shows " *"); a project keeps the mark.
+    bool isModified() const noexcept;
+    void markModified() noexcept;
     // How many documents the processor has read (presets and restored projects).
     std::uint32_t getLoadCount() const noexcept;
     juce::File getCurrentPresetFolder() const { return currentPresetFolder.get(); }

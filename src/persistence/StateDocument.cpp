@@ -71,7 +71,10 @@ bool StateDocument::restore (const void* data, int sizeInBytes)
 
     if (auto root = parseDocument (data, size); root != nullptr && root->hasTagName ("Arp"))
     {
+        // A project opening (or the Standalone starting) is where the
+        // session begins: nothing before it is a step to take back.
         read (data, size, {}, true);
+        bridge.startFreshHistory();
         return true;
     }
 
@@ -152,6 +155,11 @@ void StateDocument::write (juce::MemoryBlock& destination, bool includeTransport
     {
         writeRows (Stored::appendedTransport);
 
+        // Only a project says the sound moved away from its preset's; a
+        // document without the mark (every older one) is unmodified.
+        if (presetModified.load (std::memory_order_acquire))
+            root.setAttribute ("presetModified", 1);
+
         // The phrase Lock keeps plays again when the project opens; presets
         // do not carry one.
         std::vector<std::int16_t> steps;
@@ -198,6 +206,7 @@ void StateDocument::read (const void* data, size_t sizeInBytes, const juce::Stri
         {
             applySettings (*root, includeTransportSettings);
             setPresetName (loadedPresetName.isNotEmpty() ? loadedPresetName : root->getStringAttribute ("currentPresetName"));
+            setPresetModified (includeTransportSettings && readInt (*root, "presetModified", 0) != 0);
         }
 
         auto& network = load.network();
@@ -350,6 +359,7 @@ bool StateDocument::readLegacy (const void* data, int sizeInBytes)
         settings.arpSeed = static_cast<int> (tree.getProperty ("arpSeed", defaultArpSeed));
     if (tree.hasProperty ("currentPresetName"))
         setPresetName (tree.getProperty ("currentPresetName").toString());
+    setPresetModified (false);
     settings.linkLeakRecurrence = static_cast<bool> (tree.getProperty ("linkLeakRecurrence", false));
 
     // A stored parameter value, or the current one where the tree has none.

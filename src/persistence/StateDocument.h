@@ -36,6 +36,11 @@ public:
     juce::String getPresetName() const { return presetName.get(); }
     void setPresetName (const juce::String& name) { presetName.set (name.trim()); }
 
+    // Whether the user changed the sound since the named preset was loaded
+    // or saved. A project keeps it; a loaded preset is unmodified.
+    bool isPresetModified() const noexcept { return presetModified.load (std::memory_order_acquire); }
+    void setPresetModified (bool modified) noexcept { presetModified.store (modified, std::memory_order_release); }
+
 private:
     void applySettings (const juce::XmlElement& root, bool includeTransportSettings);
     void applyStoredNetworkBlock (SharedEngine::Load& load, const juce::uint8* data, size_t size);
@@ -47,6 +52,7 @@ private:
     // reads this.
     Guarded<juce::String> presetName;
     std::atomic<std::uint32_t> loads { 0 };
+    std::atomic<bool> presetModified { false };
 
     JUCE_DECLARE_NON_COPYABLE (StateDocument)
 };

@@ -404,10 +404,14 @@ void Playback::previewNoteOn (int note, int velocity, int position)
 {
     const auto quarterSecond = juce::jmax (1, static_cast<int> (sampleRate * 0.25));
 
-    std::erase_if (previewNoteOffs, [note] (const PendingNoteOff& entry) { return entry.note == note; });
+    const auto previewing = std::any_of (previewNoteOffs.begin(), previewNoteOffs.end(),
+                                         [note] (const PendingNoteOff& entry) { return entry.note == note; });
 
-    if (previewNoteOffs.size() < previewNoteOffs.capacity())
+    if (previewing || previewNoteOffs.size() < previewNoteOffs.capacity())
     {
+        // A second request restarts the quarter second, after the note it
+        // restarts has ended.
+        endIfStillSounding (note, position);
         previewNoteOffs.push_back ({ note, position + quarterSecond });
         scheduleInThisBlock (EventKind::previewOffDue, note, position + quarterSecond);
         outputMidi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (velocity)), position);

@@ -142,6 +142,18 @@ void ParameterBridge::catchUpTree()
         undoManager.clearUndoHistory();
 }
 
+void ParameterBridge::startFreshHistory()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        undoManager.clearUndoHistory();
+        return;
+    }
+
+    undoClearPending.store (true, std::memory_order_release);
+    treeCatchUpPending.store (true, std::memory_order_release);
+}
+
 void ParameterBridge::restoreTree (const juce::ValueTree& tree)
 {
     if (juce::MessageManager::existsAndIsCurrentThread())

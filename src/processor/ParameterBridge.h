@@ -55,6 +55,10 @@ public:
         std::thread::id previous;
     };
 
+    // A restored project: the undo history starts again once the tree holds
+    // what it set (at once on the message thread, else when it catches up).
+    void startFreshHistory();
+
     // The earlier state form: a whole parameter tree, with a fresh history.
     void restoreTree (const juce::ValueTree& tree);
     juce::Identifier treeType() const { return parameters.state.getType(); }

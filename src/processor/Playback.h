@@ -138,6 +138,7 @@ private:
     void previewOffDue (int note, int dueSample, int position);
     void previewNoteOn (int note, int velocity, int position);
     void stepTick (int position, int samplesLate);
+    void endIfStillSounding (int note, int position);
     double swingShare() const noexcept;
     int noteVelocity (int keyVelocity, float accentValue) const noexcept;
     float accentInputForStep (int position) const;

@@ -211,6 +211,25 @@ void Playback::advanceFreeRunningAccent()
     freeRunStepCounter = (k + 1) % juce::jmax (1, mirrors.numSteps.get());
 }
 
+void Playback::endIfStillSounding (int note, int position)
+{
+    // A pitch that starts again while it still sounds (the arpeggio's note
+    // whose gate reaches past this step, as a late step's may or one made
+    // shorter does, or a preview of it) ends first: a synth that gives every
+    // note-on a voice would otherwise keep one hanging. Its later note-off,
+    // if one was due in this block, then finds nothing to end.
+    const auto sounding = [note, position] (const PendingNoteOff& entry) { return entry.note == note && entry.dueSample > position; };
+    const auto arpeggio = std::erase_if (pendingNoteOffs, sounding);
+    const auto preview = std::erase_if (previewNoteOffs, [note] (const PendingNoteOff& entry) { return entry.note == note; });
+
+    if (arpeggio + preview > 0)
+    {
+        outputMidi.addEvent (arpeggioNoteOff (note), position);
+        if (arpeggio > 0)
+            recorder.noteOff (note, position);
+    }
+}
+
 void Playback::stepTick (int position, int samplesLate)
 {
     if (heldNotes.isEmpty())
@@ -290,6 +309,7 @@ void Playback::stepTick (int position, int samplesLate)
     {
         const auto held = slots[static_cast<int> (choice)];
         const auto velocity = noteVelocity (held.velocity, values.accentValue);
+        endIfStillSounding (held.note, position);
         outputMidi.addEvent (juce::MidiMessage::noteOn (1, held.note, static_cast<juce::uint8> (velocity)), position);
         recorder.noteOn (held.note, velocity, position);
         pendingNoteOffs.push_back ({ held.note, position + gate });

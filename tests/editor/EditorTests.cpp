@@ -112,6 +112,66 @@ TEST_F (Editor, APresetThatCannotBeLoadedSaysWhyInThePresetBar)
     EXPECT_EQ (bar.getLabelText(), "Good");
 }
 
+TEST_F (Editor, SavingOverAPresetAsksFirstAndABadNameSaysWhy)
+{
+    auto& bar = editor->pieces().presetBar;
+    const auto folder = processor->getPresets().getPresetLibrary().presetsFolder();
+    bar.saveTo (folder.getChildFile ("Mine"));
+    const auto mine = folder.getChildFile ("Mine.fxp");
+    ASSERT_TRUE (mine.existsAsFile());
+    EXPECT_EQ (bar.getLabelText(), "Mine");
+    const auto before = mine.loadFileAsString();
+
+    std::vector<juce::File> asked;
+    std::function<void (bool)> answer;
+    bar.askToReplace = [&] (const juce::File& file, std::function<void (bool)> reply)
+    {
+        asked.push_back (file);
+        answer = std::move (reply);
+    };
+
+    // Typed with or without the extension, the same file: asked about, and
+    // left alone until the answer is yes.
+    processor->getSettings().setSwing (70.0f);
+    bar.saveTo (folder.getChildFile ("Mine"));
+    ASSERT_EQ (asked, std::vector<juce::File> { mine });
+    answer (false);
+    EXPECT_EQ (mine.loadFileAsString(), before);
+
+    bar.saveTo (folder.getChildFile ("Mine.fxp"));
+    ASSERT_EQ (asked.size(), 2u);
+    answer (true);
+    EXPECT_NE (mine.loadFileAsString(), before);
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*").size(), 1);
+
+    bar.saveTo (folder.getChildFile ("Lead: Bright"));
+    EXPECT_EQ (asked.size(), 2u);
+    EXPECT_EQ (bar.getProblem(), "A preset name cannot contain < > : \" / \\ | ? * or control characters.");
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*").size(), 1);
+}
+
+TEST_F (Editor, TheModifiedMarkIsTheProcessorsAndComesBackWithTheProject)
+{
+    const auto folder = processor->getPresets().getPresetLibrary().presetsFolder();
+    processor->getPresets().savePreset (folder.getChildFile ("Even Hands"));
+    editor->pieces().presetBar.follow();
+    editor->pieces().control ("Swing")->setValue (0.34f);
+    ASSERT_EQ (editor->pieces().presetBar.getLabelText(), "Even Hands *");
+
+    juce::MemoryBlock project;
+    processor->getStateInformation (project);
+    editor.reset();
+    processor = std::make_unique<ArpAudioProcessor>();
+    processor->setStateInformation (project.getData(), static_cast<int> (project.getSize()));
+    editor.reset (dynamic_cast<ArpAudioProcessorEditor*> (processor->createEditorIfNeeded()));
+    EXPECT_EQ (editor->pieces().presetBar.getLabelText(), "Even Hands *");
+
+    // A restored project starts the history: Undo has nothing to take back.
+    editor->tick();
+    EXPECT_FALSE (editor->pieces().button ("undoButton")->isEnabled());
+    EXPECT_FALSE (editor->pieces().button ("redoButton")->isEnabled());
+}
+
 TEST_F (Editor, TimerFollowsUndoAndTheChangeCallbackMovesTheKnobs)
 {
     auto* undo = editor->pieces().button ("undoButton");

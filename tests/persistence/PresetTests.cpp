@@ -1,3 +1,4 @@
+#include "RenderCatalog.h"
 #include "persistence/PresetLibrary.h"
 #include "plugin/ArpAudioProcessor.h"
 
@@ -141,6 +142,102 @@ TEST_F (Presets, SavingReplacesTheFileInOneStep)
     EXPECT_EQ (old, before);
     EXPECT_NE (after, before);
     EXPECT_EQ (presets().findChildFiles (juce::File::findFiles, false, "*").size(), 2);
+}
+
+TEST_F (Presets, ANameTypedWithoutTheExtensionIsSavedAsAPresetEverythingFinds)
+{
+    ArpAudioProcessor p;
+    p.getSettings().setSwing (60.0f);
+    ASSERT_TRUE (p.getPresets().savePreset (presets().getChildFile ("My Swing")).wasOk());
+    ASSERT_TRUE (p.getPresets().savePreset (presets().getChildFile ("Dotted.Name")).wasOk());
+    EXPECT_TRUE (presets().getChildFile ("My Swing.fxp").existsAsFile());
+    EXPECT_FALSE (presets().getChildFile ("My Swing").exists());
+    EXPECT_TRUE (presets().getChildFile ("Dotted.Name.fxp").existsAsFile());
+    EXPECT_EQ (p.getPresets().getCurrentPresetName(), "Dotted.Name");
+
+    // A preset an earlier version saved without the extension is offered
+    // by its whole name too; other files in the folder are not presets.
+    juce::MemoryBlock document;
+    p.getStateDocument().write (document, false);
+    ASSERT_TRUE (presets().getChildFile ("Old Swing").replaceWithData (document.getData(), document.getSize()));
+    ASSERT_TRUE (presets().getChildFile ("notes.txt").replaceWithText ("my presets"));
+
+    juce::StringArray listed;
+    for (const auto& file : p.getPresets().listPresetsInCurrentFolder())
+        listed.add (PresetLibrary::presetNameOf (file));
+    EXPECT_EQ (listed, juce::StringArray ({ "Dotted.Name", "My Swing", "Old Swing" }));
+    EXPECT_EQ (p.getPresets().getPresetLibrary().listAll().size(), 3);
+    EXPECT_EQ (p.getPresets().findPresetFile ("my swing"), presets().getChildFile ("My Swing.fxp"));
+    EXPECT_EQ (p.getPresets().findPresetFile ("Old Swing"), presets().getChildFile ("Old Swing"));
+    EXPECT_TRUE (render::listPresets().contains ("Presets/Old Swing\n"));
+    EXPECT_TRUE (render::listPresets().contains ("Presets/My Swing\n"));
+
+    ArpAudioProcessor q;
+    EXPECT_EQ (q.getPresets().loadAdjacentPreset ("My Swing", true), presets().getChildFile ("Old Swing"));
+    EXPECT_EQ (q.getPresets().getCurrentPresetName(), "Old Swing");
+    EXPECT_FLOAT_EQ (q.getSettings().getMirrors().swing, 60.0f);
+}
+
+TEST_F (Presets, ANameThatCannotBeAFileOnWindowsOrLinuxWritesNothing)
+{
+    ArpAudioProcessor p;
+    ASSERT_TRUE (p.getPresets().savePreset (presets().getChildFile ("Kept")).wasOk());
+
+    for (const auto* name : { "a:b", "why?", "tab\there", "CON", "com1.fxp", "Nul.mine", ".fxp", "   " })
+    {
+        const auto result = p.getPresets().savePreset (presets().getChildFile (name));
+        EXPECT_TRUE (result.failed()) << name;
+        EXPECT_FALSE (result.getErrorMessage().isEmpty()) << name;
+    }
+    EXPECT_EQ (p.getPresets().savePreset (presets().getChildFile (juce::String::repeatedString ("x", 260))).getErrorMessage(),
+               "That preset name is too long.");
+    EXPECT_EQ (p.getPresets().savePreset (presets().getChildFile ("a|b")).getErrorMessage(),
+               "A preset name cannot contain < > : \" / \\ | ? * or control characters.");
+
+    EXPECT_EQ (presets().findChildFiles (juce::File::findFiles, false, "*").size(), 1);
+    EXPECT_EQ (p.getPresets().getCurrentPresetName(), "Kept");
+
+    // A folder that cannot be written says so and keeps the name.
+    const auto notAFolder = presets().getChildFile ("file");
+    ASSERT_TRUE (notAFolder.replaceWithText ("x"));
+    EXPECT_TRUE (p.getPresets().savePreset (notAFolder.getChildFile ("Inside")).failed());
+    EXPECT_EQ (p.getPresets().getCurrentPresetName(), "Kept");
+}
+
+TEST_F (Presets, TheModifiedMarkTravelsWithTheProjectButNotWithPresets)
+{
+    ArpAudioProcessor p;
+    const auto preset = saveAs (p, presets().getChildFile ("Even.fxp"));
+    EXPECT_FALSE (p.getPresets().isModified());
+    p.getSettings().setSwing (58.5f);
+    p.getPresets().markModified();
+
+    juce::MemoryBlock project;
+    p.getStateInformation (project);
+    ArpAudioProcessor reopened;
+    reopened.setStateInformation (project.getData(), static_cast<int> (project.getSize()));
+    EXPECT_TRUE (reopened.getPresets().isModified());
+    EXPECT_EQ (reopened.getPresets().getCurrentPresetName(), "Even");
+
+    // The mark is the last attribute and only there when set: an older
+    // project (none) reads as unmodified, and a saved preset never has it.
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (project.getData()), 2000);
+    EXPECT_TRUE (text.contains ("presetModified=\"1\""));
+    ArpAudioProcessor plain;
+    juce::MemoryBlock unmarked;
+    plain.getStateInformation (unmarked);
+    EXPECT_FALSE (juce::String::fromUTF8 (static_cast<const char*> (unmarked.getData()), 2000).contains ("presetModified"));
+    reopened.setStateInformation (unmarked.getData(), static_cast<int> (unmarked.getSize()));
+    EXPECT_FALSE (reopened.getPresets().isModified());
+
+    reopened.setStateInformation (project.getData(), static_cast<int> (project.getSize()));
+    ASSERT_TRUE (reopened.getPresets().savePreset (presets().getChildFile ("Mine")).wasOk());
+    EXPECT_FALSE (reopened.getPresets().isModified());
+    EXPECT_FALSE (presets().getChildFile ("Mine.fxp").loadFileAsString().contains ("presetModified"));
+
+    reopened.setStateInformation (project.getData(), static_cast<int> (project.getSize()));
+    EXPECT_TRUE (reopened.getPresets().loadPresetFile (preset).wasOk());
+    EXPECT_FALSE (reopened.getPresets().isModified());
 }
 
 } // namespace

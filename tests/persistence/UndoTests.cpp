@@ -167,7 +167,7 @@ TEST (UserActions, ADragIsOneGesturePerParameterAndOneUndoStep)
         parameter->removeListener (&log);
 }
 
-TEST (Undo, AStateLoadedOnAHostThreadIsVisibleAtOnceAndOneStepBack)
+TEST (Undo, ARestoredProjectStartsTheHistoryOnAnyThreadAndAPresetStaysOneStep)
 {
     ArpAudioProcessor source;
     source.getSettings().setLeakRate (0.25f);
@@ -175,7 +175,42 @@ TEST (Undo, AStateLoadedOnAHostThreadIsVisibleAtOnceAndOneStepBack)
     source.getSettings().setHoldMode (true);
     juce::MemoryBlock state;
     source.getStateInformation (state);
+    auto leakInTree = [] (ArpAudioProcessor& p)
+    {
+        return static_cast<float> (p.getParameterTree().state.getChildWithProperty ("id", ids::at (ids::pos::leakRate))["value"]);
+    };
 
+    // The message thread (the Standalone starting): nothing to undo or redo
+    // at once, whatever came before.
+    {
+        ArpAudioProcessor p;
+        p.getSettings().setSoftmaxGain (10.0f);
+        p.getHistory().undo();
+        ASSERT_TRUE (p.getHistory().canRedo());
+        p.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        EXPECT_FALSE (p.getHistory().canUndo());
+        EXPECT_FALSE (p.getHistory().canRedo());
+        EXPECT_FLOAT_EQ (leakInTree (p), 0.25f);
+
+        // What the user does next is the first step back.
+        p.getSettings().setBiasGain (2.0f);
+        p.getHistory().undo();
+        EXPECT_FLOAT_EQ (p.getSettings().getMirrors().biasGain, 1.0f);
+        EXPECT_FLOAT_EQ (p.getSettings().getMirrors().leakRate, 0.25f);
+        EXPECT_FALSE (p.getHistory().canUndo());
+
+        // A preset is still one step back.
+        juce::MemoryBlock preset;
+        ArpAudioProcessor other;
+        other.getSettings().setLeakRate (0.75f);
+        other.getStateDocument().write (preset, false);
+        p.getStateDocument().read (preset.getData(), preset.getSize(), "P", false);
+        p.getHistory().undo();
+        EXPECT_FLOAT_EQ (p.getSettings().getMirrors().leakRate, 0.25f);
+    }
+
+    // A host's own thread: the host reads the values as the call returns,
+    // and once the tree has caught up there is nothing to undo either.
     ArpAudioProcessor p;
     p.getHistory().beginUndoTransaction();
     p.getSettings().setSoftmaxGain (10.0f);
@@ -189,12 +224,11 @@ TEST (Undo, AStateLoadedOnAHostThreadIsVisibleAtOnceAndOneStepBack)
     EXPECT_FLOAT_EQ (raw (ids::at (ids::pos::holdMode)), 1.0f);
     EXPECT_FLOAT_EQ (raw (ids::at (ids::pos::softmaxGain)), 1000.0f);
 
-    // Once the message thread has caught up, the load is one step back.
-    ASSERT_TRUE (test::pumpUntil ([&] { return p.getHistory().canUndo() && static_cast<float> (p.getParameterTree().state.getChildWithProperty ("id", ids::at (ids::pos::leakRate))["value"]) == 0.25f; }));
-    p.getHistory().undo();
-    EXPECT_FLOAT_EQ (p.getSettings().getMirrors().leakRate, 1.0f);
-    EXPECT_FLOAT_EQ (p.getSettings().getMirrors().softmaxGain, 10.0f);
-    EXPECT_EQ (p.getSettings().getMirrors().numSteps, 16);
+    ASSERT_TRUE (test::pumpUntil ([&] { return leakInTree (p) == 0.25f; }));
+    test::pumpUntil ([] { return false; }, 100);
+    EXPECT_FALSE (p.getHistory().canUndo());
+    EXPECT_FLOAT_EQ (p.getSettings().getMirrors().leakRate, 0.25f);
+    EXPECT_EQ (p.getSettings().getMirrors().numSteps, 7);
 }
 
 } // namespace

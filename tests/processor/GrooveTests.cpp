@@ -141,10 +141,11 @@ TEST (Groove, FixedVelocityAndTheExtremesStayInsideMidisRange)
     }
 }
 
-TEST (Groove, ALateNoteKeepsItsGateAndASamePitchOverlapEndsOnce)
+TEST (Groove, ALateNoteKeepsItsGateUnlessItsPitchComesAgain)
 {
-    // One key, swing 75 % and a long gate: each late note sounds past the
-    // next step's start on the same pitch.
+    // One key, swing 75 % and a long gate: each late note would sound past
+    // the next step's start on the same pitch. It ends there instead, just
+    // before the pitch starts again, so no note-on finds its pitch sounding.
     ArpAudioProcessor p;
     p.getSettings().setSwing (75.0f);
     p.getSettings().setGatePercentage (90.0);
@@ -159,9 +160,11 @@ TEST (Groove, ALateNoteKeepsItsGateAndASamePitchOverlapEndsOnce)
     for (const auto& m : host.getOutput())
         if (m.message.isNoteOff())
             offs.push_back (m.sample);
-    // The straight notes end a gate after they began; a late one runs into
-    // the next and only the later note-off sounds, a gate after that note.
-    EXPECT_EQ (offs, (std::vector<std::int64_t> { ons[0] + gate, ons[2] + gate, ons[4] + gate, ons[6] + gate, ons[7] + gate }));
+    EXPECT_EQ (offs, (std::vector<std::int64_t> { ons[0] + gate, ons[2], ons[2] + gate, ons[4], ons[4] + gate, ons[6],
+                                                  ons[6] + gate, ons[7] + gate }));
+    test::NoteLedger ledger;
+    ledger.add (host.getOutput());
+    EXPECT_EQ (ledger.doubledNoteOns, 0);
 }
 
 TEST (Groove, ASeededSessionAutomatingTheGrooveKeepsEveryNoteOnItsPlaceAndVelocity)
@@ -255,6 +258,7 @@ TEST (Groove, ASeededSessionAutomatingTheGrooveKeepsEveryNoteOnItsPlaceAndVeloci
 
         EXPECT_GT (checked, 400) << "seed " << seed;
         EXPECT_EQ (ledger.offsForSilentNotes, 0) << "seed " << seed;
+        EXPECT_EQ (ledger.doubledNoteOns, 0) << "seed " << seed;
         EXPECT_TRUE (ledger.sounding.empty()) << "seed " << seed;
     }
 }

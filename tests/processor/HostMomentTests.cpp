@@ -81,6 +81,7 @@ TEST (Panic, AllNotesOffLetsGoOfTheKeysAndEndsTheNoteWhereItCame)
     EXPECT_TRUE (arp.processor.getPlayback().getHeldNotes().isEmpty());
     EXPECT_TRUE (arp.ledger().sounding.empty());
     EXPECT_EQ (arp.ledger().offsForSilentNotes, 0);
+    EXPECT_EQ (arp.ledger().doubledNoteOns, 0);
 }
 
 TEST (Panic, UnderHoldAllNotesOffKeepsTheLatchAndAllSoundOffEmptiesIt)
@@ -99,6 +100,7 @@ TEST (Panic, UnderHoldAllNotesOffKeepsTheLatchAndAllSoundOffEmptiesIt)
     EXPECT_TRUE (test::noteOnTimes (after (arp.host.getOutput(), arp.panicAt - 1)).empty());
     EXPECT_TRUE (arp.ledger().sounding.empty());
     EXPECT_EQ (arp.ledger().offsForSilentNotes, 0);
+    EXPECT_EQ (arp.ledger().doubledNoteOns, 0);
 
     // Keys still down when all notes off came count as let go: the next key
     // alone starts a new chord.
@@ -159,6 +161,7 @@ TEST (Flood, NoKeyReleaseIsLostHoweverManyMessagesABlockCarries)
         test::NoteLedger ledger;
         ledger.add (host.getOutput());
         EXPECT_EQ (ledger.offsForSilentNotes, 0);
+        EXPECT_EQ (ledger.doubledNoteOns, 0);
         EXPECT_LE (ledger.sounding.size(), lastPressed ? 1u : 0u);
     }
 }

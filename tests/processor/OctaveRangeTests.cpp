@@ -108,6 +108,7 @@ TEST (OctaveRange, RandomSessionsPlayOnlyHeldNotesOctavesUpAndEndEveryNote)
         EXPECT_EQ (wrongPitches, 0) << "seed " << seed;
         EXPECT_GT (spreadNotes, 0) << "seed " << seed;
         EXPECT_EQ (ledger.offsForSilentNotes, 0) << "seed " << seed;
+        EXPECT_EQ (ledger.doubledNoteOns, 0) << "seed " << seed;
         EXPECT_TRUE (ledger.sounding.empty()) << "seed " << seed << ": " << ledger.sounding.size() << " notes still sound";
     }
 }

@@ -194,6 +194,7 @@ TEST (PhraseLock, LockOffGoesOnWithTheNetworkAndARestoredProjectPlaysThePhraseAg
     test::NoteLedger ledger;
     ledger.add (output);
     EXPECT_EQ (ledger.offsForSilentNotes, 0);
+    EXPECT_EQ (ledger.doubledNoteOns, 0);
 }
 
 TEST (PhraseLock, ASeededSessionAutomatingLockBarsRateAndKeysLeavesNothingOnAndAllocatesNothing)
@@ -258,6 +259,7 @@ TEST (PhraseLock, ASeededSessionAutomatingLockBarsRateAndKeysLeavesNothingOnAndA
 
         EXPECT_GT (ledger.notesOn, 300) << "seed " << seed;
         EXPECT_EQ (ledger.offsForSilentNotes, 0) << "seed " << seed;
+        EXPECT_EQ (ledger.doubledNoteOns, 0) << "seed " << seed;
         EXPECT_TRUE (ledger.sounding.empty()) << "seed " << seed;
         EXPECT_EQ (allocations, 0u) << "seed " << seed;
     }

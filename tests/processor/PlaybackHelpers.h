@@ -53,12 +53,14 @@ inline std::vector<juce::MidiMessage> releaseAll (std::bitset<128>& down)
 }
 
 // Follows note-ons and note-offs and reports anything a synthesizer would
-// get wrong: a note-off for a silent note, a note-on or note-off off channel 1,
-// and (at the end) notes still sounding.
+// get wrong: a note-off for a silent note, a second note-on of a sounding
+// pitch (a synth that gives each its own voice keeps one hanging), a note-on
+// or note-off off channel 1, and (at the end) notes still sounding.
 struct NoteLedger
 {
     std::map<int, int> sounding; // note -> number of note-ons since it was silent
     int offsForSilentNotes = 0;
+    int doubledNoteOns = 0;
     int wrongChannel = 0;
     std::int64_t notesOn = 0;
 
@@ -76,7 +78,7 @@ struct NoteLedger
 
             if (m.message.isNoteOn())
             {
-                ++sounding[note];
+                doubledNoteOns += sounding[note]++ > 0 ? 1 : 0;
                 ++notesOn;
             }
             else if (sounding.erase (note) == 0)

@@ -197,6 +197,7 @@ TEST (PlaybackProperties, NoStuckNotesNoStrayNoteOffsAndNoAllocations)
 
         EXPECT_GT (session.ledger.notesOn, 1000) << "seed " << seed;
         EXPECT_EQ (session.ledger.offsForSilentNotes, 0) << "seed " << seed;
+        EXPECT_EQ (session.ledger.doubledNoteOns, 0) << "seed " << seed;
         EXPECT_EQ (session.ledger.wrongChannel, 0) << "seed " << seed;
         EXPECT_TRUE (session.ledger.sounding.empty()) << "seed " << seed << ": "
                                                      << session.ledger.sounding.size() << " notes still sound";
@@ -285,6 +286,7 @@ TEST (PlaybackProperties, AudioAndEditorThreadsTogetherStayConsistent)
     audioThread.join();
     EXPECT_GE (blocksDone.load(), 19999);
     EXPECT_EQ (ledger.offsForSilentNotes, 0);
+    EXPECT_EQ (ledger.doubledNoteOns, 0);
 }
 
 // The audio thread of the editor's concurrency tests: random keys in 64-sample

@@ -173,6 +173,7 @@ TEST (HeldNotes, ReleasingAKeyRenumbersTheSlotsAndTheLastNoteStillEnds)
     ledger.add (host.getOutput());
     EXPECT_TRUE (ledger.sounding.empty());
     EXPECT_EQ (ledger.offsForSilentNotes, 0);
+    EXPECT_EQ (ledger.doubledNoteOns, 0);
 
     const auto lastOn = test::noteOnTimes (host.getOutput()).back();
     host.takeOutput();
@@ -288,6 +289,7 @@ TEST (NoteOrder, ANoteChosenAgainBeforeItsNoteOffGetsOnlyTheLaterOne)
     test::NoteLedger ledger;
     ledger.add (host.getOutput());
     EXPECT_EQ (ledger.offsForSilentNotes, 0);
+    EXPECT_EQ (ledger.doubledNoteOns, 0);
 
     int offs = 0, ons = 0;
     for (const auto& m : host.getOutput())
@@ -321,7 +323,7 @@ TEST (PublishedData, StepsRaiseTheFlagAfterWritingWhatTheyAnnounce)
     EXPECT_EQ (processor.getPlayback().getPlaybackCounts().steps.get(), 2);
 }
 
-TEST (Preview, SoundsForAQuarterSecondAndRestartsOnRepeat)
+TEST (Preview, SoundsForAQuarterSecondAndRestartsAfterItsNoteOffOnRepeat)
 {
     ArpAudioProcessor processor;
     OfflineHost host (processor, 44100.0, 100);
@@ -332,16 +334,19 @@ TEST (Preview, SoundsForAQuarterSecondAndRestartsOnRepeat)
     processor.getPlayback().queuePreviewNote (72, 300);
     host.run (20000, 100);
 
+    // The repeat ends the note it restarts, so the pitch is never on twice.
     const auto& output = host.getOutput();
-    ASSERT_EQ (output.size(), 3u);
+    ASSERT_EQ (output.size(), 4u);
     EXPECT_TRUE (output[0].message.isNoteOn());
     EXPECT_EQ (output[0].sample, 0);
     EXPECT_EQ (output[0].message.getVelocity(), 1);
-    EXPECT_TRUE (output[1].message.isNoteOn());
+    EXPECT_TRUE (output[1].message.isNoteOff());
     EXPECT_EQ (output[1].sample, 5000);
-    EXPECT_EQ (output[1].message.getVelocity(), 127);
-    EXPECT_TRUE (output[2].message.isNoteOff());
-    EXPECT_EQ (output[2].sample, 5000 + 11025);
+    EXPECT_TRUE (output[2].message.isNoteOn());
+    EXPECT_EQ (output[2].sample, 5000);
+    EXPECT_EQ (output[2].message.getVelocity(), 127);
+    EXPECT_TRUE (output[3].message.isNoteOff());
+    EXPECT_EQ (output[3].sample, 5000 + 11025);
 }
 
 TEST (Preview, AFullQueueDropsRequests)

@@ -80,6 +80,7 @@ TEST (SparseTransport, WithoutAnyPositionTheFreeRunningClockKeepsTheTempo)
         test::NoteLedger ledger;
         ledger.add (output);
         EXPECT_EQ (ledger.offsForSilentNotes, 0) << blockSize;
+        EXPECT_EQ (ledger.doubledNoteOns, 0) << blockSize;
     }
 }
 

@@ -109,6 +109,7 @@ TEST_F (RendererFiles, DemoRendersToAPlayableFileWithEveryNoteEnded)
     EXPECT_EQ (ledger.notesOn, summary->notes);
     EXPECT_TRUE (ledger.sounding.empty());
     EXPECT_EQ (ledger.offsForSilentNotes, 0);
+    EXPECT_EQ (ledger.doubledNoteOns, 0);
 
     // The first chord starts on the downbeat, and so does the arpeggio.
     ASSERT_FALSE (notes.empty());

@@ -57,10 +57,10 @@ juce::String listPresets()
     {
         const auto factory = file.isAChildOf (library.factoryFolder());
         if (factory)
-            installedFactory.add (file.getFileNameWithoutExtension());
+            installedFactory.add (PresetLibrary::presetNameOf (file));
         else if (! builtInListed)
             listBuiltIn();
-        text << file.getParentDirectory().getRelativePathFrom (root) << "/" << file.getFileNameWithoutExtension() << "\n";
+        text << file.getParentDirectory().getRelativePathFrom (root) << "/" << PresetLibrary::presetNameOf (file) << "\n";
     }
 
     if (! builtInListed)
@@ -90,7 +90,7 @@ bool applyPreset (ArpAudioProcessor& processor, const juce::String& nameOrPath, 
         error = loaded.getErrorMessage();
         return false;
     }
-    appliedName = file.getFileNameWithoutExtension();
+    appliedName = PresetLibrary::presetNameOf (file);
     return true;
 }
 

@@ -38,6 +38,15 @@ float ArcKnobComponent::outerRadius() const noexcept
     return static_cast<float> (juce::jmin (getWidth(), getHeight())) / 2.0f;
 }
 
+FittedText ArcKnobComponent::labelLayout() const
+{
+    // Whole and inside the arc's inner edge (and the ring, where one is
+    // drawn), so that no word runs over a line.
+    const auto inner = outerRadius() - 1.5f * arcThickness;
+    const auto room = (drawRing ? juce::jmin (inner, inner * ringScale) : inner) - 1.0f;
+    return FittedText::inCircle (labelText, room, labelFontHeight, juce::jmin (labelFontHeight, 7.0f));
+}
+
 float ArcKnobComponent::endAngle() const noexcept
 {
     return juce::jlimit (sweepStart, -sweepStart, juce::jmax (leastShown, getValue() * sweep) + sweepStart);
@@ -79,9 +88,7 @@ void ArcKnobComponent::paint (juce::Graphics& g)
     if (showLabel && labelText.isNotEmpty())
     {
         g.setColour (useLabelColour ? labelColour : colour);
-        g.setFont (uiFont (labelFontHeight));
-        const auto w = static_cast<float> (controls::roundHalfUp (40.0 * static_cast<double> (s))), h = static_cast<float> (controls::roundHalfUp (16.0 * static_cast<double> (s)));
-        g.drawText (labelText, juce::Rectangle<float> (w, h).withCentre (c), juce::Justification::centred, true);
+        labelLayout().draw (g, c);
     }
 }
 

@@ -21,6 +21,8 @@ public:
 
     // The arc's end angle for the current value (radians, clockwise from twelve).
     float endAngle() const noexcept;
+    // How the label shows in the middle.
+    FittedText labelLayout() const;
 
     juce::Colour colour;
     juce::String labelText;

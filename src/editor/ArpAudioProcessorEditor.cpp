@@ -35,9 +35,13 @@ ArpAudioProcessorEditor::ArpAudioProcessorEditor (EditorConnection& p)
     tips = std::make_unique<TooltipHost> (*this, tooltipLookAndFeel, [this] { return ! presetBar->isShown(); });
 
     addAndMakeVisible (designRoot);
+    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+    focusRing = std::make_unique<FocusRing> (*this, designRoot);
+    designRoot.paintOver = [this] (juce::Graphics& g) { focusRing->paint (g); };
 
-    // Half the design, rounded up: 539 x 270.
-    setResizeLimits ((designWidth + 1) / 2, (designHeight + 1) / 2, designWidth * 2, designHeight * 2);
+    // Three quarters of the design at the least, where the artwork's
+    // captions are still about 7 pixels tall; twice it at the most.
+    setResizeLimits (minimumWidth, minimumWidth / 2, designWidth * 2, designHeight * 2);
     getConstrainer()->setFixedAspectRatio (2.0);
     setResizable (true, false);
     setSize (designWidth, designHeight);
@@ -63,6 +67,7 @@ ArpAudioProcessorEditor::ArpAudioProcessorEditor (EditorConnection& p)
 
 ArpAudioProcessorEditor::~ArpAudioProcessorEditor()
 {
+    designRoot.paintOver = nullptr;
     processor.getChangeBroadcaster().removeChangeListener (this);
     heartbeat.reset();
     overlays.reset();
@@ -72,7 +77,7 @@ ArpAudioProcessorEditor::~ArpAudioProcessorEditor()
 EditorPieces ArpAudioProcessorEditor::pieces()
 {
     return { designRoot, *presetBar, *noteWindow, *viewsPanel, *notesPanel, *neuronPath, *overlays, *pad, *ring,
-             *aboutClickArea, *captureHandle, *lockControl, highlight, paletteRefreshCount };
+             *aboutClickArea, *captureHandle, *lockControl, highlight, *focusRing, paletteRefreshCount };
 }
 
 //==============================================================================
@@ -148,6 +153,7 @@ void ArpAudioProcessorEditor::createPieces()
     ring = std::make_unique<CircularTimeComponent> (CircularTimeComponent::Links { history, highlight, &transparentLookAndFeel },
                                                     settings, published);
     ring->onEdited = [this] { userEdited(); };
+    FocusRing::keepChildrenInOrder (*ring);
     ring->onAccentStep = [this] (int step)
     {
         if (neuronPath != nullptr)

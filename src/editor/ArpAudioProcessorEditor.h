@@ -10,6 +10,7 @@
 #include "Heartbeat.h"
 #include "TooltipHost.h"
 #include "EditorPieces.h"
+#include "FocusRing.h"
 #include "Highlight.h"
 #include "ImageKnobComponent.h"
 #include "LookAndFeels.h"
@@ -57,6 +58,7 @@ class ArpAudioProcessorEditor : public juce::AudioProcessorEditor,
 public:
     static constexpr int designWidth = DesignRootComponent::designWidth;
     static constexpr int designHeight = DesignRootComponent::designHeight;
+    static constexpr int minimumWidth = 810;
 
     explicit ArpAudioProcessorEditor (EditorConnection&);
     ~ArpAudioProcessorEditor() override;
@@ -64,6 +66,7 @@ public:
     void resized() override;
     void paintOverChildren (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override { return focusRing->createTraverser(); }
     void visibilityChanged() override;
 
     EditorPieces pieces();
@@ -116,6 +119,7 @@ private:
     Highlight highlight;
 
     DesignRootComponent designRoot;
+    std::unique_ptr<FocusRing> focusRing;
     std::unique_ptr<ClickOverlay> aboutClickArea;
     std::unique_ptr<CircularTimeComponent> ring;
     std::unique_ptr<XYTrackpadOverlay> pad;

@@ -3,6 +3,7 @@
 #include "persistence/CaptureClip.h"
 #include "persistence/UserSettings.h"
 #include "processor/TakeBuilder.h"
+#include "FittedText.h"
 #include "resources/EditorResources.h"
 
 namespace mur
@@ -183,30 +184,44 @@ void CaptureHandle::showMenu()
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this));
 }
 
+juce::Rectangle<float> CaptureHandle::textArea() const
+{
+    const auto area = getLocalBounds().toFloat().reduced (0.5f);
+    const auto h = area.getHeight();
+    return area.withTrimmedLeft (h * 0.45f + 12.0f * h / 16.0f).withTrimmedRight (h * 0.3f);
+}
+
+FittedText CaptureHandle::textLayout (const juce::String& text) const
+{
+    const auto h = getLocalBounds().toFloat().reduced (0.5f).getHeight();
+    return FittedText::inBox (text, textArea().getWidth(), h, h * 0.56f, h * 0.4f);
+}
+
 //==============================================================================
 void CaptureHandle::paint (juce::Graphics& g)
 {
     const auto empty = shownBars <= 0;
     const auto lit = hovered || hasKeyboardFocus (false);
-    const auto colour = ink.withMultipliedAlpha (empty ? 0.35f : (lit ? 1.0f : 0.75f));
+    // Nothing to drag shows in a dimmed outline and picture; the text stays
+    // readable (4.5 : 1 or more against the header) in every state.
+    const auto colour = ink.withMultipliedAlpha (lit ? 1.0f : 0.85f);
     const auto area = getLocalBounds().toFloat().reduced (0.5f);
     const auto h = area.getHeight();
 
-    g.setColour (colour.withMultipliedAlpha (lit ? 0.18f : 0.08f));
+    g.setColour (colour.withMultipliedAlpha (empty ? 0.0f : (lit ? 0.14f : 0.06f)));
     g.fillRoundedRectangle (area, h / 2.0f);
-    g.setColour (colour.withMultipliedAlpha (0.6f));
+    g.setColour (colour.withMultipliedAlpha (empty ? 0.35f : 0.6f));
     g.drawRoundedRectangle (area, h / 2.0f, 0.8f);
 
     // Three notes rising, the arpeggio's own picture.
-    g.setColour (colour);
+    g.setColour (colour.withMultipliedAlpha (empty ? 0.45f : 1.0f));
     const auto x = area.getX() + h * 0.45f, unit = h / 16.0f;
     g.fillRoundedRectangle (x, area.getY() + 10.0f * unit, 4.0f * unit, 1.8f * unit, 0.8f * unit);
     g.fillRoundedRectangle (x + 3.5f * unit, area.getY() + 7.1f * unit, 4.0f * unit, 1.8f * unit, 0.8f * unit);
     g.fillRoundedRectangle (x + 7.0f * unit, area.getY() + 4.2f * unit, 4.0f * unit, 1.8f * unit, 0.8f * unit);
 
-    g.setFont (uiFont (h * 0.56f));
-    const auto text = empty ? juce::String ("MIDI") : barsText (shownBars).toUpperCase();
-    g.drawText (text, area.withTrimmedLeft (h * 0.45f + 12.0f * unit).withTrimmedRight (h * 0.3f), juce::Justification::centred, false);
+    g.setColour (colour);
+    textLayout (empty ? juce::String ("MIDI") : barsText (shownBars).toUpperCase()).draw (g, textArea().getCentre());
 }
 
 void CaptureHandle::mouseEnter (const juce::MouseEvent&)

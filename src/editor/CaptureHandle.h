@@ -2,6 +2,8 @@
 
 #include "LookAndFeels.h"
 
+#include "FittedText.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -51,6 +53,8 @@ public:
     std::function<bool (const juce::File&)> startExternalDrag;
 
     void paint (juce::Graphics&) override;
+    // A text as the pill shows it, whole.
+    FittedText textLayout (const juce::String& text) const;
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -62,6 +66,7 @@ public:
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
+    juce::Rectangle<float> textArea() const;
     void refreshTooltip();
     void chooseAndSave();
     void tellProblem (const juce::String& message);

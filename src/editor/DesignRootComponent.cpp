@@ -27,6 +27,18 @@ juce::Rectangle<int> opaqueCorner (const juce::Image& image)
     }
     return { 0, 0, width, pixels.height };
 }
+// Halved until the last step is less than two to one: one large step skips
+// most of the source's pixels, and small captions break up.
+juce::Image downscaled (juce::Image image, int width, int height)
+{
+    width = juce::jmax (1, width);
+    height = juce::jmax (1, height);
+    while (image.getWidth() >= 2 * width && image.getHeight() >= 2 * height)
+        image = image.rescaled (image.getWidth() / 2, image.getHeight() / 2, juce::Graphics::highResamplingQuality);
+    return image.rescaled (width, height, juce::Graphics::highResamplingQuality);
+}
+
+const juce::Rectangle<float> logoArea { 514.64923f, 493.0f, 48.701492f, 13.0f };
 } // namespace
 
 DesignRootComponent::DesignRootComponent()
@@ -60,7 +72,11 @@ const juce::Image& DesignRootComponent::scaledBackground()
     if (source.isValid() && (! scaled.isValid() || scaled.getWidth() != pixelWidth
                              || scaled.getHeight() != pixelHeight || scaledWithBar != withBar))
     {
-        scaled = source.rescaled (pixelWidth, pixelHeight, juce::Graphics::highResamplingQuality);
+        scaled = downscaled (source, pixelWidth, pixelHeight);
+        const auto logoScale = static_cast<float> (pixelWidth) / static_cast<float> (designWidth);
+        scaledLogo = logo.isValid() ? downscaled (logo, juce::roundToInt (logoArea.getWidth() * logoScale),
+                                                  juce::roundToInt (logoArea.getHeight() * logoScale))
+                                    : juce::Image();
         scaledWithBar = withBar;
 
         // The opaque part loses its alpha channel; the edges keep theirs.
@@ -106,8 +122,8 @@ void DesignRootComponent::paint (juce::Graphics& g)
         g.fillAll (juce::Colour::fromString ("141418ff"));
     }
 
-    if (logo.isValid())
-        g.drawImage (logo, { 514.64923f, 493.0f, 48.701492f, 13.0f }, juce::RectanglePlacement::stretchToFit);
+    if (scaledLogo.isValid())
+        g.drawImage (scaledLogo, logoArea, juce::RectanglePlacement::stretchToFit);
 }
 
 } // namespace mur

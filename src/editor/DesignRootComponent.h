@@ -21,6 +21,14 @@ public:
     bool isPresetBarShown() const noexcept { return presetBarShown; }
 
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics& g) override
+    {
+        if (paintOver != nullptr)
+            paintOver (g);
+    }
+
+    // What is drawn over every control (the keyboard's focus ring).
+    std::function<void (juce::Graphics&)> paintOver;
 
 private:
     const juce::Image& scaledBackground();
@@ -29,7 +37,7 @@ private:
     // The scaled copy, and the same in parts as it is drawn: where every
     // pixel is opaque without an alpha channel (drawing that is a plain copy,
     // not a blend per pixel), the edges as they are.
-    juce::Image scaled;
+    juce::Image scaled, scaledLogo;
     struct Part
     {
         juce::Image image;

@@ -10,6 +10,7 @@ class LockControl;
 class CircularTimeComponent;
 class ClickOverlay;
 class DesignRootComponent;
+class FocusRing;
 class Highlight;
 class ImageKnobComponent;
 class NoteWindow;
@@ -42,6 +43,7 @@ struct EditorPieces
     CaptureHandle& capture;
     LockControl& lock;
     Highlight& highlight;
+    FocusRing& focusRing;
     // How often the palette's colours were worked out again.
     const int& paletteRefreshCount;
 

@@ -1,5 +1,6 @@
 #include "LockControl.h"
 
+#include "FittedText.h"
 #include "resources/EditorResources.h"
 
 namespace mur
@@ -53,7 +54,7 @@ void LockControl::refreshTooltip()
     else if (phase == Phase::playing)
         tip = "Locked: " + barsText (getBars()) + " kept, looping on the chords you hold. Click to let the network play on.";
     else
-        tip = "Locked: gathering " + barsText (getBars()) + " of whole bars; the phrase loops from the next bar line.";
+        tip = "Locked: listening for " + barsText (getBars()) + ", whole ones. Once they have played, the phrase loops from the next bar line. Click to let the network play on.";
     setTooltip (tip);
     setDescription (tip);
     if (auto* handler = getAccessibilityHandler())
@@ -82,16 +83,31 @@ void LockControl::showMenu()
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this));
 }
 
+juce::Rectangle<float> LockControl::textArea() const
+{
+    const auto area = getLocalBounds().toFloat().reduced (0.5f);
+    const auto h = area.getHeight();
+    return area.withTrimmedLeft (h * 0.4f + 10.0f * h / 16.0f).withTrimmedRight (h * 0.3f);
+}
+
+FittedText LockControl::textLayout (const juce::String& text) const
+{
+    const auto h = getLocalBounds().toFloat().reduced (0.5f).getHeight();
+    return FittedText::inBox (text, textArea().getWidth(), h, h * 0.56f, h * 0.4f);
+}
+
 //==============================================================================
 void LockControl::paint (juce::Graphics& g)
 {
     const auto lit = hovered || hasKeyboardFocus (false);
     const auto playing = phase == Phase::playing;
-    const auto colour = ink.withMultipliedAlpha (on ? 1.0f : (lit ? 0.8f : 0.5f));
+    // Off reads dimmer than on, but every state's text stands out from the
+    // header at 4.5 : 1 or more.
+    const auto colour = ink.withMultipliedAlpha (on || lit ? 1.0f : 0.8f);
     const auto area = getLocalBounds().toFloat().reduced (0.5f);
     const auto h = area.getHeight();
 
-    g.setColour (colour.withMultipliedAlpha (playing ? 0.35f : (lit ? 0.18f : 0.08f)));
+    g.setColour (colour.withMultipliedAlpha (playing ? 0.22f : (lit ? 0.14f : 0.06f)));
     g.fillRoundedRectangle (area, h / 2.0f);
     g.setColour (colour.withMultipliedAlpha (on ? 0.9f : 0.6f));
     g.drawRoundedRectangle (area, h / 2.0f, on ? 1.1f : 0.8f);
@@ -110,9 +126,7 @@ void LockControl::paint (juce::Graphics& g)
     shackle.lineTo (body.getRight() - 1.8f * unit, on ? body.getY() : body.getY() - 2.2f * unit - lift);
     g.strokePath (shackle, juce::PathStrokeType (1.2f * unit));
 
-    g.setFont (uiFont (h * 0.56f));
-    g.drawText (barsText (getBars()).toUpperCase(), area.withTrimmedLeft (h * 0.4f + 10.0f * unit).withTrimmedRight (h * 0.3f),
-                juce::Justification::centred, false);
+    textLayout (barsText (getBars()).toUpperCase()).draw (g, textArea().getCentre());
 }
 
 void LockControl::mouseEnter (const juce::MouseEvent&)

@@ -2,6 +2,8 @@
 
 #include "LookAndFeels.h"
 
+#include "FittedText.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -41,6 +43,8 @@ public:
     std::function<void (int)> onLength;
 
     void paint (juce::Graphics&) override;
+    // A text as the pill shows it, whole.
+    FittedText textLayout (const juce::String& text) const;
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -52,6 +56,7 @@ public:
     juce::String valueText() const;
 
 private:
+    juce::Rectangle<float> textArea() const;
     void switchLock();
     void refreshTooltip();
 

@@ -102,7 +102,8 @@ void PresetBar::paintOverChildren (juce::Graphics& g)
     if (! showsHint())
         return;
 
-    g.setColour (juce::Colour::fromString ("FF0B0070").withAlpha (0.4f));
+    // Dimmer than a name, yet readable against the field.
+    g.setColour (juce::Colour::fromString ("FF0B0070").withAlpha (0.7f));
     g.setFont (presetFont (13.0f));
     g.drawText (hint, label.getBounds(), juce::Justification::centred, false);
 }

@@ -175,14 +175,20 @@ void AnimatedDial::refreshAnimation()
     animating = isShowing();
 }
 
+FittedText AnimatedDial::hoverTextLayout (const juce::String& text) const
+{
+    // Whole, inside the dial's circle, at the design's size where it fits.
+    const auto w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
+    return FittedText::inCircle (text, 0.5f * juce::jmin (w, h) - 1.0f, juce::jmax (0.3f * h, 10.0f * sizeFactor), 7.0f);
+}
+
 void AnimatedDial::paintHoverText (juce::Graphics& g, const juce::String& text) const
 {
     const auto w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
     g.setColour (juce::Colours::black.withAlpha (0.7f));
     g.fillRect (getLocalBounds());
     g.setColour (juce::Colours::white);
-    g.setFont (uiFont (juce::jmax (0.3f * h, 10.0f * sizeFactor)));
-    g.drawText (text, juce::Rectangle<float> (0.0f, (h - 0.25f * h) / 2.0f, w, 0.25f * h), juce::Justification::centred, true);
+    hoverTextLayout (text).draw (g, { w / 2.0f, h / 2.0f });
 }
 
 } // namespace mur

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FittedText.h"
 #include "views/FrameClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -119,6 +120,9 @@ public:
     }
 
     float sizeFactor = 1.0f;
+
+    // How the value text shows while the pointer is over the dial.
+    FittedText hoverTextLayout (const juce::String& text) const;
 
 protected:
     // Moves the animation on by one tick; true when the picture has moved

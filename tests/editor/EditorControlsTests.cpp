@@ -3,6 +3,7 @@
 #include "MouseEvents.h"
 #include "TestHelpers.h"
 #include "editor/ControlMappings.h"
+#include "editor/FocusRing.h"
 #include "processor/ParameterIds.h"
 #include "views/NeuronPathOverlay.h"
 
@@ -275,6 +276,44 @@ TEST_F (Editor, LockSwitchesInOneUndoStepAndFollowsTheProcessor)
     EXPECT_TRUE (lock.isOn());
     EXPECT_EQ (lock.getBars(), 8);
     EXPECT_TRUE (lock.getTooltip().contains ("8 bars"));
+}
+
+TEST_F (Editor, TabVisitsTheControlsInReadingOrder)
+{
+    // The bar, then the panels from the left, each row by row; the accent
+    // ring's steps clockwise where the ring stands. Undo and redo take no
+    // focus while there is nothing to undo or redo.
+    juce::StringArray visited;
+    for (auto* c : editor->pieces().focusRing.readingOrder())
+        visited.add (c->getTitle().isNotEmpty() ? c->getTitle() : c->getName());
+
+    juce::StringArray expected { "presetMenuPreviousButton", "Presets", "presetMenuNextButton", "savePresetButton",
+                                 "Feedback", "reseedButton", "Capacity", "Inertia", "Link", "Echo",
+                                 "Lock", "Capture", "Rate", "pulseMenuToggleButton" };
+    for (int step = 1; step <= 16; ++step)
+        expected.add ("Accent " + juce::String (step));
+    expected.addArray ({ "Swing", "Length", "Random", "Repetition", "Proximity", "Breath", "Note 1 probability", "Note 2 probability",
+                         "Note 3 probability", "Note 4 probability", "Next note", "noteOnButton1", "noteOnButton2", "noteOnButton3",
+                         "noteOnButton4", "resetNoteGainsDot", "Octaves", "holdButton" });
+    EXPECT_EQ (visited.joinIntoString (", "), expected.joinIntoString (", "));
+
+    // Open, the accent settings come first in the ring (the knobs, then
+    // Clear); with something to undo, Undo comes first of all.
+    editor->pieces().ring.toggleSettings();
+    processor->getSettings().setLeakRate (0.5f);
+    editor->tick();
+    const auto order = editor->pieces().focusRing.readingOrder();
+    EXPECT_EQ (order.front()->getName(), "undoButton");
+    const auto titles = [&order]
+    {
+        juce::StringArray t;
+        for (auto* c : order)
+            t.add (c->getTitle().isNotEmpty() ? c->getTitle() : c->getName());
+        return t;
+    }();
+    EXPECT_EQ (titles.indexOf ("Accent steps"), titles.indexOf ("pulseMenuToggleButton") + 1) << titles.joinIntoString (", ");
+    EXPECT_EQ (titles.indexOf ("Accent 1"), titles.indexOf ("Clear") + 1) << titles.joinIntoString (", ");
+    EXPECT_EQ (titles.indexOf ("Swing"), titles.indexOf ("Accent 16") + 1) << titles.joinIntoString (", ");
 }
 
 } // namespace

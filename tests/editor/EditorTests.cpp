@@ -28,14 +28,16 @@ TEST_F (Editor, LayoutScalesAsAWholeAndKeepsTheRatio)
     EXPECT_EQ (onScreen (inertia), juce::Rectangle<int> (132, 810, 140, 140));
     EXPECT_EQ (editor->pieces().pad.getPadArea(), juce::Rectangle<float> (790, 296, 580, 580));
 
-    editor->setSize (539, 270);
-    EXPECT_NEAR (editor->pieces().pad.getPadArea().getWidth(), 145.0f, 0.2f);
+    editor->setSize (810, 405);
+    EXPECT_NEAR (editor->pieces().pad.getPadArea().getWidth(), 218.0f, 0.2f);
 
+    // No smaller than three quarters of the design, where the artwork's
+    // captions stay readable.
     auto* constrainer = editor->getConstrainer();
     ASSERT_NE (constrainer, nullptr);
     EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 2.0);
-    EXPECT_EQ (constrainer->getMinimumWidth(), 539);
-    EXPECT_EQ (constrainer->getMinimumHeight(), 270);
+    EXPECT_EQ (constrainer->getMinimumWidth(), 810);
+    EXPECT_EQ (constrainer->getMinimumHeight(), 405);
     EXPECT_EQ (constrainer->getMaximumWidth(), 2156);
 }
 

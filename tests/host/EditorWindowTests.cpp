@@ -14,6 +14,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 // The built VST3's editor opened in a real window, as a host shows it, and the
 // pixels on the screen read back: they must be the artwork.
@@ -685,6 +686,83 @@ TEST (EditorWindow, ARightClickOnThePresetNameOpensTheMenuAndLoadsAFactoryPreset
                                                   static_cast<int> (juce::jmin<size_t> (component.getSize(), 4096)));
     EXPECT_TRUE (document.contains ("currentPresetName=\"" + names[0] + "\"")) << document.fromFirstOccurrenceOf ("currentPresetName", true, false).substring (0, 60);
     factory.getParentDirectory().deleteRecursively();
+}
+
+void pressKey (Display* display, KeySym key)
+{
+    const auto code = XKeysymToKeycode (display, key);
+    XTestFakeKeyEvent (display, code, True, CurrentTime);
+    XTestFakeKeyEvent (display, code, False, CurrentTime);
+    XFlush (display);
+    pump (250);
+}
+
+TEST (EditorWindow, TabShowsWhereTheKeyboardIsAndNoTipIsDrawnOverAMenu)
+{
+    if (std::getenv ("MUR_NO_DISPLAY") != nullptr)
+        GTEST_SKIP() << "no X display";
+
+    HostedEditor hosted;
+    ASSERT_TRUE (hosted.isOpen());
+    auto* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+    const auto bar = hosted.window->getScreenBounds().withSize (1078, 60);
+    const auto click = [&] (juce::Point<int> p)
+    {
+        XTestFakeMotionEvent (display, -1, p.x, p.y, CurrentTime);
+        XTestFakeButtonEvent (display, 1, True, CurrentTime);
+        XTestFakeButtonEvent (display, 1, False, CurrentTime);
+        XFlush (display);
+        pump (300);
+    };
+
+    // A click on the artwork gives the editor the keyboard, and shows no ring.
+    click (hosted.onScreen (540, 525));
+    const auto unfocused = grabScreen (bar);
+
+    // Each Tab moves a ring that the picture shows: the previous preset
+    // arrow, the chevron, the next arrow, Save.
+    auto before = unfocused;
+    for (int tab = 1; tab <= 4; ++tab)
+    {
+        pressKey (display, XK_Tab);
+        const auto after = grabScreen (bar);
+        EXPECT_GT (pixelsChanged (before, after), 20) << "Tab " << tab << " changed nothing visible";
+        before = after;
+    }
+
+    // A click on the artwork puts the ring away.
+    click (hosted.onScreen (540, 525));
+    EXPECT_LT (pixelsChanged (unfocused, grabScreen (bar)), 20);
+
+    // A menu opened with a right-click (the preset name's, the padlock's):
+    // however the pointer moves over what lies under it, no tip is drawn
+    // over the menu.
+    for (const auto target : { hosted.onScreen (540, 29), hosted.onScreen (674, 72) })
+    {
+        const auto tipArea = juce::Rectangle<int> (target.x - 420, target.y - 80, 840, 78).getIntersection ({ 0, 0, 1280, 800 });
+        auto tipPixels = [&]
+        {
+            const auto screen = grabScreen (tipArea);
+            return static_cast<int> (std::count (screen.rgb.begin(), screen.rgb.end(), 0x0a0a0cu));
+        };
+        XTestFakeMotionEvent (display, -1, target.x, target.y, CurrentTime);
+        XTestFakeButtonEvent (display, 3, True, CurrentTime);
+        XTestFakeButtonEvent (display, 3, False, CurrentTime);
+        XFlush (display);
+        pump (300);
+        for (int wiggle = 0; wiggle < 8; ++wiggle)
+        {
+            XTestFakeMotionEvent (display, -1, target.x + wiggle % 2 * 3, target.y, CurrentTime);
+            XFlush (display);
+            pump (200);
+        }
+        keepIfAsked (grabScreen ({ 0, 0, 1200, 600 }), "MUR_TIP_CAPTURE");
+        EXPECT_EQ (tipPixels(), 0) << "a tip is drawn over the open menu";
+        pressKey (display, XK_Escape);
+        pump (300);
+    }
+    XCloseDisplay (display);
 }
 
 TEST (EditorWindow, TheStandaloneOpensWithoutAnAudioInputWarning)

@@ -45,7 +45,7 @@ bool make (const juce::File& folder, const char* name, int w, int h, Draw draw)
 }
 
 void caption (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
-              juce::Justification justification = juce::Justification::centred, float height = 9.5f, float alpha = 0.78f)
+              juce::Justification justification = juce::Justification::centred, float height = 10.5f, float alpha = 0.78f)
 {
     g.setColour (pale.withAlpha (alpha));
     g.setFont (uiFont (height));
@@ -134,7 +134,7 @@ void background (juce::Graphics& g, bool withPresetBar)
     roundWell (g, { 153, 441 }, 7.5f);
     caption (g, "Inertia", { 66, 478, 70, 12 });
     caption (g, "Echo", { 169, 478, 70, 12 });
-    caption (g, "Link", { 128, 452, 50, 10 }, juce::Justification::centred, 8.5f);
+    caption (g, "Link", { 128, 452, 50, 10 }, juce::Justification::centred, 9.5f);
     g.setColour (dusk);
     g.drawLine (138.0f, 440.0f, 145.0f, 440.0f, 1.0f);
     g.drawLine (161.0f, 440.0f, 168.0f, 440.0f, 1.0f);
@@ -155,13 +155,13 @@ void background (juce::Graphics& g, bool withPresetBar)
     g.drawLine (centre.x, centre.y - 130, centre.x, centre.y + 130, 0.5f);
 
     roundWell (g, { 363, 124 }, 22.0f);
-    caption (g, "Rate", { 344, 147, 38, 10 }, juce::Justification::centred, 8.5f);
+    caption (g, "Rate", { 344, 147, 38, 10 }, juce::Justification::centred, 9.5f);
     roundWell (g, { 716, 456 }, 22.0f);
-    caption (g, "Length", { 690, 479, 52, 10 }, juce::Justification::centred, 8.5f);
+    caption (g, "Length", { 690, 479, 52, 10 }, juce::Justification::centred, 9.5f);
     roundWell (g, { 364, 456 }, 22.0f);
-    caption (g, "Swing", { 338, 479, 52, 10 }, juce::Justification::centred, 8.5f);
+    caption (g, "Swing", { 338, 479, 52, 10 }, juce::Justification::centred, 9.5f);
     roundWell (g, { 682.5f, 148.5f }, 12.0f);
-    caption (g, "Accents", { 652, 163, 62, 10 }, juce::Justification::centred, 8.0f, 0.6f);
+    caption (g, "Accents", { 652, 163, 62, 10 }, juce::Justification::centred, 9.0f, 0.7f);
 
     // Notes panel.
     boxWell (g, { 800, 103, 248, 117 });
@@ -183,9 +183,9 @@ void background (juce::Graphics& g, bool withPresetBar)
         chevron (g, { 1025, 428, 7, 12 }, sage, 1.4f);
     }
     roundWell (g, { 830, 484 }, 7.5f);
-    caption (g, "Reset", { 840, 479, 44, 10 }, juce::Justification::centredLeft, 8.5f);
+    caption (g, "Reset", { 840, 479, 44, 10 }, juce::Justification::centredLeft, 9.5f);
     roundWell (g, { 1017, 484 }, 7.5f);
-    caption (g, "Hold", { 966, 479, 44, 10 }, juce::Justification::centredRight, 8.5f);
+    caption (g, "Hold", { 966, 479, 44, 10 }, juce::Justification::centredRight, 9.5f);
 
     if (withPresetBar)
     {

@@ -1,7 +1,9 @@
 // MUR as an application of its own. It is JUCE's stand-alone window with two
 // differences: MUR takes no audio, so no audio input is opened (and there is
 // no feedback warning to show), and the MIDI output the musician chose is
-// kept while that port is away and opened again when it comes back.
+// kept while that port is away (the settings name it, "not connected") and
+// opened again when it comes back.
+#include "MidiOutputBox.h"
 #include "MidiOutputMemory.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -104,10 +106,31 @@ private:
         auto* settings = properties.getUserSettings();
         settings->setValue (outputNameKey, memory.name);
         settings->setValue (outputIdentifierKey, memory.identifier);
+
+        // After the settings, which listen too, have listed the ports again.
+        juce::Component::SafePointer<juce::Component> alive (window.get());
+        juce::MessageManager::callAsync ([this, alive] { if (alive != nullptr) showAwayOutput(); });
     }
 
     // A port that comes back (a cable plugged in, a virtual port started).
-    void timerCallback() override { openRememberedOutput(); }
+    void timerCallback() override
+    {
+        openRememberedOutput();
+        showAwayOutput();
+    }
+
+    // The settings dialog, if open, names the remembered port while it is away.
+    void showAwayOutput()
+    {
+        const auto away = memory.remembers() && deviceManager().getDefaultMidiOutputIdentifier().isEmpty()
+                       && memory.toOpen (juce::MidiOutput::getAvailableDevices()).isEmpty();
+        if (! away)
+            return;
+
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (auto* box = standalone::findMidiOutputBox (*juce::TopLevelWindow::getTopLevelWindow (i)))
+                standalone::showAwayOutput (*box, memory.name.isNotEmpty() ? memory.name : memory.identifier);
+    }
 
     juce::ApplicationProperties properties;
     std::unique_ptr<juce::StandaloneFilterWindow> window;

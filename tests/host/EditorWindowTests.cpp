@@ -4,6 +4,7 @@
 #include "StateRestore.h"
 
 #include "TestHelpers.h"
+#include "plugin/ArpAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -793,6 +794,65 @@ TEST (EditorWindow, TheStandaloneOpensWithoutAnAudioInputWarning)
 
     EXPECT_GT (dark, 20000) << "the Standalone's window did not show";
     EXPECT_EQ (banner, 0);
+}
+
+TEST (EditorWindow, TheStandaloneStartsAgainWithNothingToUndo)
+{
+    if (std::getenv ("MUR_NO_DISPLAY") != nullptr)
+        GTEST_SKIP() << "no X display";
+
+    // What the Standalone kept when it was closed: a session away from the
+    // defaults, as its settings file holds it.
+    juce::MemoryBlock state;
+    {
+        ArpAudioProcessor session;
+        session.getSettings().setLeakRate (0.3f);
+        session.getSettings().setSwing (58.5f);
+        session.getSettings().setPhraseLock (true);
+        session.getStateInformation (state);
+    }
+    const auto settingsFile = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/MUR.settings");
+    ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory());
+    ASSERT_TRUE (settingsFile.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"filterState\" val=\""
+                                               + state.toBase64Encoding() + "\"/>\n</PROPERTIES>\n"));
+
+    juce::ChildProcess standalone;
+    ASSERT_TRUE (standalone.start (juce::StringArray { MUR_STANDALONE_BINARY }, 0));
+
+    // The editor is where the preset bar's pale field is: find its top left.
+    juce::Point<int> origin { -1, -1 };
+    for (int attempt = 0; attempt < 40 && origin.x < 0; ++attempt)
+    {
+        pump (250);
+        const auto screen = grabScreen ({ 0, 0, 2400, 1400 });
+        for (int y = 0; y < screen.height && origin.x < 0; ++y)
+            for (int x = 0; x + 300 < screen.width; x += 1)
+                if (brightness (screen.at (x, y)) > 0.8f && brightness (screen.at (x + 150, y)) > 0.8f && brightness (screen.at (x + 300, y)) > 0.8f)
+                {
+                    origin = { x - 333, y - 14 }; // the bar's pale field begins past its rounded end
+                    break;
+                }
+    }
+    ASSERT_GE (origin.x, 0) << "the Standalone's window did not show";
+    pump (500);
+
+    // The undo arrow is drawn dark while there is something to undo, and
+    // faint while there is not.
+    const auto darkInUndo = [&]
+    {
+        const auto pixels = grabScreen ({ origin.x + 326, origin.y + 19, 20, 20 });
+        return std::count_if (pixels.rgb.begin(), pixels.rgb.end(), [] (juce::uint32 c) { return brightness (c) < 0.45f; });
+    };
+    const auto afterStart = darkInUndo();
+    const auto inertia = origin + juce::Point<int> (66 + 35, 405 + 35);
+    dragWithTheMouse (inertia, inertia + juce::Point<int> (40, 0));
+    pump (300);
+    const auto afterEdit = darkInUndo();
+    standalone.kill();
+    settingsFile.deleteFile();
+
+    EXPECT_LT (afterStart, 3) << "Undo is enabled right after the start";
+    EXPECT_GT (afterEdit, 10) << "an edit did not enable Undo (the test lost the window)";
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "plugin/MidiOutputBox.h"
+#include <juce_audio_utils/juce_audio_utils.h>
 #include "plugin/MidiOutputMemory.h"
 #include "TestHelpers.h"
 #include "PlaybackHelpers.h"
@@ -276,6 +278,31 @@ TEST (StandaloneMidiOutput, TheChosenPortIsKeptWhileAwayAndForgottenOnlyByChoosi
     memory.follow (Port(), withCable);
     EXPECT_FALSE (memory.remembers());
     EXPECT_EQ (memory.toOpen (withCable), "");
+}
+
+TEST (StandaloneMidiOutput, TheSettingsNameTheChosenPortWhileItIsAway)
+{
+    // JUCE's audio and MIDI settings, as the Standalone's Options show them.
+    juce::AudioDeviceManager devices;
+    juce::AudioDeviceSelectorComponent settings (devices, 0, 0, 0, 2, false, true, false, false);
+    auto* box = standalone::findMidiOutputBox (settings);
+    ASSERT_NE (box, nullptr);
+    ASSERT_EQ (box->getSelectedId(), 0) << "JUCE shows nothing while no port is open";
+
+    standalone::showAwayOutput (*box, "Loop Cable");
+    EXPECT_EQ (box->getText(), "Loop Cable (not connected)");
+    standalone::showAwayOutput (*box, "Loop Cable");
+    EXPECT_EQ (box->getNumItems(), box->indexOfItemId (standalone::awayItemId) + 1) << "listed once";
+
+    // Choosing it again opens nothing and keeps it shown; choosing none is
+    // JUCE's as before.
+    box->setSelectedId (standalone::awayItemId, juce::sendNotificationSync);
+    EXPECT_TRUE (devices.getDefaultMidiOutputIdentifier().isEmpty());
+    EXPECT_EQ (box->getText(), "Loop Cable (not connected)");
+    box->setSelectedId (-1, juce::sendNotificationSync);
+    EXPECT_TRUE (devices.getDefaultMidiOutputIdentifier().isEmpty());
+    standalone::showAwayOutput (*box, "Loop Cable");
+    EXPECT_EQ (box->getSelectedId(), -1) << "a choice made stays";
 }
 
 } // namespace

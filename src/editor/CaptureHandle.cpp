@@ -99,6 +99,9 @@ void CaptureHandle::refreshTooltip()
         if (links.take.isTruncated())
             tip << " The take was longer than MUR keeps: these are its newest bars.";
     }
+    // Every note captured makes a new take; the words change far less often.
+    if (tip == getTooltip())
+        return;
     setTooltip (tip);
     setDescription (tip);
     if (auto* handler = getAccessibilityHandler())

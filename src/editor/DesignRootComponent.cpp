@@ -105,16 +105,48 @@ void DesignRootComponent::paint (juce::Graphics& g)
         // pixels land one to one.
         const auto toDesign = juce::AffineTransform::scale (static_cast<float> (designWidth) / static_cast<float> (image.getWidth()),
                                                             static_cast<float> (designHeight) / static_cast<float> (image.getHeight()));
+        const auto toPixels = toDesign.inverted();
+
         // Only what the clip holds: JUCE clips an image by building an edge
         // table as tall as the image, which for the whole artwork costs more
         // than the copy of a small repainted area.
-        const auto wanted = g.getClipBounds().toFloat().transformedBy (toDesign.inverted()).getSmallestIntegerContainer().expanded (2);
-        for (const auto& part : parts)
+        const auto copy = [&] (juce::Rectangle<int> designArea)
         {
-            const auto area = wanted.getIntersection (part.image.getBounds() + part.at);
-            if (! area.isEmpty())
-                g.drawImageTransformed (part.image.getClippedImage (area - part.at),
-                                        juce::AffineTransform::translation (area.getPosition().toFloat()).followedBy (toDesign));
+            // Runs next to each other overlap by the margin; the edges that
+            // are not opaque must not be blended twice there.
+            const juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (designArea);
+            const auto wanted = designArea.toFloat().transformedBy (toPixels).getSmallestIntegerContainer().expanded (2);
+            for (const auto& part : parts)
+            {
+                const auto area = wanted.getIntersection (part.image.getBounds() + part.at);
+                if (! area.isEmpty())
+                    g.drawImageTransformed (part.image.getClippedImage (area - part.at),
+                                            juce::AffineTransform::translation (area.getPosition().toFloat()).followedBy (toDesign));
+            }
+        };
+
+        // Areas repainted together can lie far apart (a plot in one panel,
+        // a dot in another): the artwork is copied where they are, in runs
+        // of tiles, not over the whole box around them.
+        const auto clip = g.getClipBounds();
+        constexpr int tile = 32;
+        for (auto y = clip.getY() - (clip.getY() % tile + tile) % tile; y < clip.getBottom(); y += tile)
+        {
+            auto runStart = -1;
+            for (auto x = clip.getX() - (clip.getX() % tile + tile) % tile;; x += tile)
+            {
+                const auto hit = x < clip.getRight() && g.clipRegionIntersects ({ x, y, tile, tile });
+                if (hit && runStart < 0)
+                    runStart = x;
+                if (! hit && runStart >= 0)
+                {
+                    copy (juce::Rectangle<int> (runStart, y, x - runStart, tile).getIntersection (clip));
+                    runStart = -1;
+                }
+                if (x >= clip.getRight())
+                    break;
+            }
         }
     }
     else
@@ -122,7 +154,7 @@ void DesignRootComponent::paint (juce::Graphics& g)
         g.fillAll (juce::Colour::fromString ("141418ff"));
     }
 
-    if (scaledLogo.isValid())
+    if (scaledLogo.isValid() && g.clipRegionIntersects (logoArea.getSmallestIntegerContainer()))
         g.drawImage (scaledLogo, logoArea, juce::RectanglePlacement::stretchToFit);
 }
 

@@ -27,13 +27,16 @@ LockControl::LockControl()
 
 void LockControl::show (bool lockOn, int index, Phase newPhase)
 {
+    // Unlocked has no phase: asked every beat, an unchanged picture is not
+    // drawn again.
     index = juce::jlimit (0, 3, index);
+    newPhase = lockOn ? newPhase : Phase::off;
     if (lockOn == on && index == barsIndex && newPhase == phase)
         return;
 
     on = lockOn;
     barsIndex = index;
-    phase = on ? newPhase : Phase::off;
+    phase = newPhase;
     refreshTooltip();
     repaint();
 }

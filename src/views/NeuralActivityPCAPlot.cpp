@@ -44,6 +44,7 @@ using PCAComponent = NeuralActivityPCAPlot::PCAComponent;
 
 PCAComponent::PCAComponent()
 {
+    setOpaque (true);
     axes.mean.assign (512, 0.0f);
     axes.first.assign (512, 0.0f);
     axes.second.assign (512, 0.0f);
@@ -61,13 +62,20 @@ void PCAComponent::setStepDuration (float seconds) noexcept
 void PCAComponent::setNoteColours (const std::vector<juce::Colour>& colours)
 {
     noteColours = colours;
-    repaint();
+    repaintWhole();
 }
 
 void PCAComponent::setBackgroundTint (juce::Colour colour, float level, float strength)
 {
+    // The wash lies under the whole view: while the view animates, it is
+    // taken up by the frames that draw the whole of it (at most twelve a
+    // second), not by one of its own on every change.
     if (tint.set (colour, level, strength))
-        repaint();
+    {
+        tintPending = true;
+        if (! framesRunning())
+            repaintWhole();
+    }
 }
 
 void PCAComponent::clearHistory()
@@ -90,7 +98,7 @@ void PCAComponent::reset()
     trail.clear();
     rangeKnown = false;
     ++pointsRevision;
-    repaint();
+    repaintWhole();
 }
 
 void PCAComponent::pushState (const std::vector<float>& values)
@@ -145,7 +153,7 @@ void PCAComponent::pushState (const std::vector<float>& values)
         }
     }
 
-    repaint();
+    repaintWhole();
     if (! framesRunning() && isAnimating())
         startFrames();
 }
@@ -188,11 +196,49 @@ bool PCAComponent::isAnimating() const
 
 void PCAComponent::frame()
 {
-    // Repaints keep the animations going; once everything has come to rest
-    // the timer stops until the next step.
-    repaint();
+    // The whole picture eight times a second (the trail's fade and the range
+    // follow at that pace, as do new steps); on the frames between, only
+    // what moves fast: the marker where it was and where it is, and the
+    // ripples. Once everything has come to rest the frames stop until the
+    // next step.
+    const auto now = clock.now();
+    const auto sinceWhole = secondsBetween (lastWholePaint, now);
+    if (rangeMoving || sinceWhole >= 0.125f || (tintPending && sinceWhole >= 1.0f / 12.0f) || ! isAnimating())
+    {
+        repaintWhole();
+    }
+    else
+    {
+        repaint (markerPainted);
+        repaint (markerArea (markerAt (now)));
+        const auto s = static_cast<float> (getWidth()) / 234.0f;
+        for (const auto& ripple : ripples)
+            if (secondsBetween (ripple.start, now) < ripple.duration)
+                repaint (juce::Rectangle<float> (28.0f * s, 28.0f * s).withCentre (toPixels (ripple.centre)).getSmallestIntegerContainer().expanded (1));
+    }
+
     if (! isAnimating())
         stopFrames();
+}
+
+void PCAComponent::repaintWhole()
+{
+    wholeRequested = true;
+    repaint();
+}
+
+juce::Point<float> PCAComponent::toPixels (Point p) const noexcept
+{
+    const auto w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
+    const auto rx = std::max (rangeShown.xMax - rangeShown.xMin, 1.0e-6f);
+    const auto ry = std::max (rangeShown.yMax - rangeShown.yMin, 1.0e-6f);
+    return { (p.x - rangeShown.xMin) / rx * w, (p.y - rangeShown.yMin) / ry * h };
+}
+
+juce::Rectangle<int> PCAComponent::markerArea (Point p) const noexcept
+{
+    const auto s = static_cast<float> (getWidth()) / 234.0f;
+    return juce::Rectangle<float> (27.0f * s, 27.0f * s).withCentre (toPixels (p)).getSmallestIntegerContainer().expanded (1);
 }
 
 void PCAComponent::easeRange (std::int64_t now, float width, float height)
@@ -251,24 +297,36 @@ void PCAComponent::easeRange (std::int64_t now, float width, float height)
     }
 }
 
-PCAComponent::Point PCAComponent::markerPosition (std::int64_t now)
+PCAComponent::Point PCAComponent::markerAt (std::int64_t now) const noexcept
 {
     if (! markerMoving || markerDuration <= 0.001f)
         return markerTo;
 
     const auto t = std::min (secondsBetween (markerStart, now) / markerDuration, 1.0f);
     const auto f = easeInOutCubic (t);
-    const Point position { markerFrom.x + (markerTo.x - markerFrom.x) * f, markerFrom.y + (markerTo.y - markerFrom.y) * f };
-    if (t >= 1.0f)
+    return { markerFrom.x + (markerTo.x - markerFrom.x) * f, markerFrom.y + (markerTo.y - markerFrom.y) * f };
+}
+
+PCAComponent::Point PCAComponent::markerPosition (std::int64_t now)
+{
+    if (! markerMoving || markerDuration <= 0.001f)
+        return markerTo;
+
+    const auto position = markerAt (now);
+    if (secondsBetween (markerStart, now) >= markerDuration)
         markerMoving = false;
     trail.push_back ({ position, now });
     return position;
 }
 
-void PCAComponent::paintColourField (juce::Graphics& g, juce::Rectangle<float> bounds) const
+void PCAComponent::computeColourField (juce::Rectangle<float> bounds)
 {
+    fieldDots.clear();
     const auto x0 = bounds.getX(), y0 = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
     const auto s = w / 234.0f;
+    if (points.empty() || ! (s > 0.0f))
+        return;
+
     const auto rx = std::max (rangeTo.xMax - rangeTo.xMin, 1.0e-6f), ry = std::max (rangeTo.yMax - rangeTo.yMin, 1.0e-6f);
     const auto spacing = 14.0f * s;
     const auto columns = std::max (3, static_cast<int> (w / spacing));
@@ -295,50 +353,86 @@ void PCAComponent::paintColourField (juce::Graphics& g, juce::Rectangle<float> b
             }
 
             if (total > 0.0f && std::isfinite (total))
-            {
-                g.setColour (juce::Colour::fromFloatRGBA (r / total, gr / total, b / total, 0.35f));
-                g.fillEllipse (juce::Rectangle<float> (2.0f * s, 2.0f * s).withCentre ({ px, py }));
-            }
+                fieldDots.push_back ({ { px, py }, juce::Colour::fromFloatRGBA (r / total, gr / total, b / total, 0.35f) });
         }
     }
+}
+
+void PCAComponent::paintColourField (juce::Graphics& g, juce::Rectangle<float> bounds, bool changed)
+{
+    const auto s = bounds.getWidth() / 234.0f;
+    const auto diameter = 2.0f * s;
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    // A dot a couple of pixels wide is one small square, drawn directly
+    // (the field lies over most of the view, and copying a picture of it
+    // would blend every pixel of the view); larger ones, round, come from a
+    // picture drawn once per step.
+    if (diameter * pixelScale <= 3.0f)
+    {
+        for (const auto& dot : fieldDots)
+        {
+            const auto area = juce::Rectangle<float> (diameter, diameter).withCentre (dot.centre);
+            if (g.clipRegionIntersects (area.getSmallestIntegerContainer()))
+            {
+                g.setColour (dot.colour);
+                g.fillRect (area);
+            }
+        }
+        return;
+    }
+
+    if (colourField.prepare (g, bounds, changed))
+    {
+        juce::Image::BitmapData pixels (colourField.getImage(), juce::Image::BitmapData::readWrite);
+        const auto scale = colourField.getScale();
+        for (const auto& dot : fieldDots)
+            blendDot (pixels, (dot.centre - bounds.getPosition()) * scale, diameter * scale, dot.colour);
+    }
+    colourField.paintOnto (g);
 }
 
 void PCAComponent::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
-    tint.paint (g, bounds);
+
+    // The screen under the neuron path's wash is one solid colour. A frame
+    // that draws only what moves keeps the wash the rest of the view shows.
+    if (std::exchange (wholeRequested, false))
+    {
+        paintedTint = tint.paintedColour();
+        tintPending = false;
+        lastWholePaint = clock.now();
+    }
+    g.fillAll (paintedTint.isTransparent() ? screenColour : screenColour.overlaidWith (paintedTint));
 
     if (points.empty() && ripples.empty())
         return;
 
-    const auto x0 = bounds.getX(), y0 = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
+    const auto w = bounds.getWidth(), h = bounds.getHeight();
     const auto s = w / 234.0f;
     const auto now = clock.now();
 
     easeRange (now, w, h);
-    const auto rx = std::max (rangeShown.xMax - rangeShown.xMin, 1.0e-6f);
-    const auto ry = std::max (rangeShown.yMax - rangeShown.yMin, 1.0e-6f);
-    auto toPixels = [&] (Point p)
-    {
-        return juce::Point<float> (x0 + (p.x - rangeShown.xMin) / rx * w, y0 + (p.y - rangeShown.yMin) / ry * h);
-    };
 
     // The colour field: each dot takes the points' colours weighted by
     // inverse squared distance, faintly, so the map shows which notes live
     // where. It changes with the points and the range they settle to, so it
     // is drawn once per step and kept.
-    const auto fieldKey = std::make_tuple (pointsRevision, rangeTo.xMin, rangeTo.xMax, rangeTo.yMin, rangeTo.yMax);
-    if (colourField.prepare (g, bounds, fieldKey != colourFieldKey) && ! points.empty() && s > 0.0f)
-        paintColourField (colourField.draw(), bounds);
+    const auto fieldKey = std::make_tuple (pointsRevision, rangeTo.xMin, rangeTo.xMax, rangeTo.yMin, rangeTo.yMax, bounds);
+    const auto fieldChanged = fieldKey != colourFieldKey;
+    if (fieldChanged)
+        computeColourField (bounds);
     colourFieldKey = fieldKey;
-    colourField.paintOnto (g);
+    paintColourField (g, bounds, fieldChanged);
 
     const auto marker = markerPosition (now);
 
     while (! trail.empty() && secondsBetween (trail.front().time, now) > trailSeconds)
         trail.pop_front();
-    // Where the marker eases in and out, successive entries lie within a
-    // pixel of each other: such a ring is drawn once, not again and again.
+    // Where the marker eases in and out, successive entries lie close to
+    // each other: a ring within a few units of the last one drawn (in place
+    // and size) is not drawn again, which keeps a long trail cheap.
     juce::Point<float> lastCentre { -1.0e9f, -1.0e9f };
     float lastDiameter = -1.0f;
     for (const auto& entry : trail)
@@ -348,10 +442,13 @@ void PCAComponent::paint (juce::Graphics& g)
         const auto diameter = (1.0f - 0.85f * a) * 25.0f * s;
         const auto centre = toPixels (entry.position);
         if (alpha > 0.01f && diameter > 1.0f
-            && (centre.getDistanceFrom (lastCentre) >= s || std::abs (diameter - lastDiameter) >= s))
+            && (centre.getDistanceFrom (lastCentre) >= 2.5f * s || std::abs (diameter - lastDiameter) >= 2.5f * s))
         {
-            g.setColour (juce::Colours::white.withAlpha (alpha));
-            g.drawEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (centre), 1.2f * s);
+            if (g.clipRegionIntersects (juce::Rectangle<float> (diameter, diameter).withCentre (centre).expanded (s).getSmallestIntegerContainer()))
+            {
+                g.setColour (juce::Colours::white.withAlpha (alpha));
+                g.drawEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (centre), 1.2f * s);
+            }
             lastCentre = centre;
             lastDiameter = diameter;
         }
@@ -378,6 +475,7 @@ void PCAComponent::paint (juce::Graphics& g)
 
     g.setColour (juce::Colours::white.withAlpha (0.9f));
     g.drawEllipse (juce::Rectangle<float> (25.0f * s, 25.0f * s).withCentre (toPixels (marker)), 1.5f * s);
+    markerPainted = markerArea (marker);
 }
 
 } // namespace mur::views

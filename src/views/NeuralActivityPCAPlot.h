@@ -96,7 +96,12 @@ private:
     void runPca();
     void easeRange (std::int64_t now, float width, float height);
     Point markerPosition (std::int64_t now);
-    void paintColourField (juce::Graphics& g, juce::Rectangle<float> bounds) const;
+    Point markerAt (std::int64_t now) const noexcept;
+    juce::Point<float> toPixels (Point p) const noexcept;
+    void repaintWhole();
+    juce::Rectangle<int> markerArea (Point p) const noexcept;
+    void computeColourField (juce::Rectangle<float> bounds);
+    void paintColourField (juce::Graphics& g, juce::Rectangle<float> bounds, bool changed);
 
     std::deque<std::vector<float>> sampleStates;
     std::deque<std::int64_t> sampleTimes;
@@ -119,6 +124,11 @@ private:
     float markerDuration = 0.25f;
     bool markerMoving = false;
     std::deque<TrailEntry> trail;
+    // Where the marker was drawn, and when the whole picture last was.
+    juce::Rectangle<int> markerPainted;
+    std::int64_t lastWholePaint = 0;
+    juce::Colour paintedTint;
+    bool tintPending = false, wholeRequested = true;
 
     bool rangeKnown = false, rangeMoving = false;
     std::int64_t rangeStart = 0;
@@ -127,7 +137,14 @@ private:
     PrincipalAxes axes;
     std::uint32_t pointsRevision = 0;
     PixelLayer colourField;
-    std::tuple<std::uint32_t, float, float, float, float> colourFieldKey;
+    std::tuple<std::uint32_t, float, float, float, float, juce::Rectangle<float>> colourFieldKey;
+    struct FieldDot
+    {
+        juce::Point<float> centre;
+        juce::Colour colour;
+    };
+    std::vector<FieldDot> fieldDots;
+
     std::vector<juce::Colour> noteColours;
     BackgroundTint tint;
 

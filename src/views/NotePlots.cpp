@@ -29,6 +29,7 @@ void NotePlotBase::setNoteColours (const std::vector<juce::Colour>& colours)
 {
     for (size_t i = 0; i < rowColours.size() && i < colours.size(); ++i)
         rowColours[i] = colours[i];
+    ++coloursRevision;
     repaint();
 }
 
@@ -147,15 +148,15 @@ void ProbabilityPlot::paint (juce::Graphics& g)
     const auto area = traceArea();
     const auto x = area.getX(), top = area.getY(), bottom = area.getBottom(), height = area.getHeight();
     const auto dx = area.getWidth() / static_cast<float> (std::max (historyLength - 1, 1));
-    const auto shift = scrollOffset() * dx;
-    const StrokeKey key { pushCount, visibleRows, area, shift, g.getInternalContext().getPhysicalPixelScaleFactor(), historyLength };
+    const CurvesKey key { pushCount, coloursRevision, visibleRows, area, historyLength };
+    // On whole pixels of the screen, so that drawing it is a plain copy.
+    const auto pixel = 1.0f / juce::jlimit (0.25f, 8.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto layerArea = getLocalBounds().toFloat().withLeft (-std::ceil (dx / pixel) * pixel);
 
-    if (! (key == strokedFor))
+    if (curves.prepare (g, layerArea, ! (key == drawnFor)))
     {
-        strokedFor = key;
-        strokes.clear();
-        const auto first = shift > 0.0f ? -1 : 0;
-        const auto count = static_cast<size_t> (historyLength - first);
+        auto& layer = curves.draw();
+        const auto count = static_cast<size_t> (historyLength + 1);
         ys.resize (count);
 
         // The lowest held slot ends on top: rows 0, 50, 49, ... 1.
@@ -165,25 +166,22 @@ void ProbabilityPlot::paint (juce::Graphics& g)
             if (! visibleRows[row])
                 continue;
 
-            for (int i = first; i < historyLength; ++i)
+            for (int i = -1; i < historyLength; ++i)
             {
                 const auto& entry = probabilityRing[static_cast<size_t> ((ringWriteIndex + i - historyLength + 2 * ringSize) % ringSize)];
-                ys[static_cast<size_t> (i - first)] = bottom - height * juce::jlimit (0.0f, 1.0f, entry[row]);
+                ys[static_cast<size_t> (i + 1)] = bottom - height * juce::jlimit (0.0f, 1.0f, entry[row]);
             }
 
-            setMonotoneCurve (curve, ys, x + static_cast<float> (first) * dx + shift, dx, top, bottom, tangents);
-
-            // As the context's own strokePath would: the same outline at the screen's density.
-            strokes.push_back ({ row, {} });
-            juce::PathStrokeType (1.5f).createStrokedPath (strokes.back().outline, curve, {}, key.pixelScale);
+            setMonotoneCurve (curve, ys, x - dx, dx, top, bottom, tangents);
+            layer.setColour (rowColours[row]);
+            layer.strokePath (curve, juce::PathStrokeType (1.5f));
         }
     }
+    drawnFor = key;
 
-    for (const auto& stroke : strokes)
-    {
-        g.setColour (rowColours[stroke.row]);
-        g.fillPath (stroke.outline);
-    }
+    // Right after a push everything sits up to a column to the right, and
+    // glides home.
+    curves.paintOnto (g, { std::round (scrollOffset() * dx / pixel) * pixel, 0.0f });
 }
 
 //==============================================================================
@@ -295,7 +293,7 @@ void ChoicePlot::paint (juce::Graphics& g)
 
     for (int i = shift > 0.0f ? -1 : 0; i <= columns; ++i)
     {
-        if (const auto dot = dotAt (i, now, shift))
+        if (const auto dot = dotAt (i, now, shift); dot && g.clipRegionIntersects (dot->getSmallestIntegerContainer()))
         {
             const auto index = static_cast<size_t> ((ringWriteIndex + i - columns + 999 + ringSize) % ringSize);
             g.setColour (rowColours[static_cast<size_t> (choiceRing[index])]);

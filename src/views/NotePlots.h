@@ -2,6 +2,7 @@
 
 #include "FrameClock.h"
 
+#include "PixelLayer.h"
 #include "VisualisationWindow.h"
 
 #include <array>
@@ -52,6 +53,7 @@ protected:
     int historyLength = 30;
     float stepDuration = 0.25f;
     double lastPushMs = -1.0e12, scrollDurationMs = 125.0;
+    int coloursRevision = 0;
 };
 
 // The probabilities the note choice gave the rest and each held note, one
@@ -94,24 +96,18 @@ private:
     std::vector<float> ys, tangents;
     juce::Path curve;
 
-    // The curves' outlines as last stroked. Between scrolls the curves stand
-    // still while the dots above them rise, and each of those small repaints
-    // fills the same outlines again instead of stroking every curve anew.
-    struct Stroke
+    // The curves as last drawn, with the column that scrolls out on the
+    // left: a scroll moves the picture, and the dots rising above repaint
+    // parts of it, without a curve being drawn again until the next push.
+    PixelLayer curves;
+    struct CurvesKey
     {
-        size_t row;
-        juce::Path outline;
-    };
-    struct StrokeKey
-    {
-        int pushCount = -1;
+        int pushCount = -1, coloursRevision = 0;
         std::array<bool, rows> visibleRows {};
         juce::Rectangle<float> area;
-        float shift = 0.0f, pixelScale = 0.0f;
         int historyLength = 0;
-        bool operator== (const StrokeKey&) const = default;
-    } strokedFor;
-    std::vector<Stroke> strokes;
+        bool operator== (const CurvesKey&) const = default;
+    } drawnFor;
 };
 
 // Which slot was chosen at each step: a dot in its colour that starts just

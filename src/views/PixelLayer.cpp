@@ -35,10 +35,10 @@ juce::Graphics& PixelLayer::draw()
     return *context;
 }
 
-void PixelLayer::paintOnto (juce::Graphics& g) const
+void PixelLayer::paintOnto (juce::Graphics& g, juce::Point<float> offset) const
 {
     if (image.isValid())
-        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale).translated (area.getX(), area.getY()));
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale).translated (area.getX() + offset.x, area.getY() + offset.y));
 }
 
 namespace
@@ -58,6 +58,30 @@ void blendWhite (juce::Image::BitmapData& pixels, int x, int y, float coverage) 
 
 float fractionalPart (float x) noexcept { return x - std::floor (x); }
 } // namespace
+
+void blendDot (juce::Image::BitmapData& pixels, juce::Point<float> centre, float diameter, juce::Colour colour) noexcept
+{
+    if (! std::isfinite (centre.x) || ! std::isfinite (centre.y) || ! (diameter > 0.0f))
+        return;
+
+    // Each pixel takes the share of it the disc covers, estimated from its
+    // centre's distance to the rim (a pixel wide edge).
+    const auto radius = diameter / 2.0f;
+    const auto source = colour.getPixelARGB();
+    const auto x0 = juce::jmax (0, static_cast<int> (std::floor (centre.x - radius - 1.0f)));
+    const auto y0 = juce::jmax (0, static_cast<int> (std::floor (centre.y - radius - 1.0f)));
+    const auto x1 = juce::jmin (pixels.width - 1, static_cast<int> (std::ceil (centre.x + radius + 1.0f)));
+    const auto y1 = juce::jmin (pixels.height - 1, static_cast<int> (std::ceil (centre.y + radius + 1.0f)));
+
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+        {
+            const auto distance = std::hypot (static_cast<float> (x) + 0.5f - centre.x, static_cast<float> (y) + 0.5f - centre.y);
+            const auto coverage = juce::jlimit (0.0f, 1.0f, radius + 0.5f - distance) * juce::jmin (1.0f, diameter);
+            if (coverage > 0.0f)
+                reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y))->blend (source, static_cast<juce::uint32> (coverage * 255.0f + 0.5f));
+        }
+}
 
 void blendWhiteLine (juce::Image::BitmapData& pixels, juce::Point<float> from, juce::Point<float> to, float width, float alpha) noexcept
 {

@@ -20,7 +20,8 @@ public:
     juce::Image& getImage() noexcept { return image; }
     float getScale() const noexcept { return scale; }
 
-    void paintOnto (juce::Graphics& g) const;
+    // Draws the picture where it belongs, or moved by `offset` (view units).
+    void paintOnto (juce::Graphics& g, juce::Point<float> offset = {}) const;
 
 private:
     juce::Image image;
@@ -34,5 +35,10 @@ private:
 // pixels it crosses). Much cheaper than filling a line's outline path when
 // hundreds are drawn every frame.
 void blendWhiteLine (juce::Image::BitmapData& pixels, juce::Point<float> from, juce::Point<float> to, float width, float alpha) noexcept;
+
+// Adds an antialiased round dot of `colour` to an ARGB image in its pixels:
+// far cheaper than filling an ellipse's path for the hundreds of small dots
+// a view lays down at once.
+void blendDot (juce::Image::BitmapData& pixels, juce::Point<float> centre, float diameter, juce::Colour colour) noexcept;
 
 } // namespace mur::views

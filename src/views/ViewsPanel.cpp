@@ -17,6 +17,7 @@ ViewsPanel::ViewsPanel()
       topologyPace (NeuralNetworkTopologyPlot::TopologyComponent::ticksPerSecond)
 {
     setInterceptsMouseClicks (false, true);
+    setOpaque (true);
 
     for (VisualisationWindow* view : { static_cast<VisualisationWindow*> (activity.get()), static_cast<VisualisationWindow*> (map.get()),
                                        static_cast<VisualisationWindow*> (topology.get()) })
@@ -100,6 +101,7 @@ NotesPanel::NotesPanel()
       choices (std::make_unique<NoteChoicePlot>())
 {
     setInterceptsMouseClicks (false, true);
+    setOpaque (true);
     addAndMakeVisible (*probabilities);
     addAndMakeVisible (*choices);
 }

@@ -2,6 +2,7 @@
 
 #include "FrameClock.h"
 #include "PublishedStep.h"
+#include "VisualisationWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -60,6 +61,7 @@ public:
     PlotOverlay& getPlotOverlay() noexcept { return *plotOverlay; }
 
     void resized() override;
+    void paint (juce::Graphics& g) override { g.fillAll (screenColour); }
 
 private:
     std::unique_ptr<NeuralActivityWindow> activity;
@@ -89,6 +91,7 @@ public:
     NoteChoicePlot& getChoicePlot() noexcept { return *choices; }
 
     void resized() override;
+    void paint (juce::Graphics& g) override { g.fillAll (screenColour); }
 
 private:
     std::unique_ptr<NoteActivationProbabilityPlot> probabilities;

@@ -27,6 +27,11 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VisualisationWindow)
 };
 
+// The colour of the artwork's dark screens the views stand on. The views
+// that move most are opaque and paint it themselves, so that nothing behind
+// them is drawn again while they move.
+inline const juce::Colour screenColour { 0xff0b0618 };
+
 // The background wash the neuron path lays under a view: reported as changed
 // only when its painted colour does (the view repaints then), painted only
 // when both level and strength are above zero.

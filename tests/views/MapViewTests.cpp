@@ -32,6 +32,15 @@ struct MapView : ::testing::Test
     Map view;
 };
 
+// The view paints its screen itself; nothing else shows while it is empty.
+bool onlyTheScreen (const std::vector<Mark>& marks)
+{
+    return std::all_of (marks.begin(), marks.end(), [] (const Mark& m)
+    {
+        return m.kind == Mark::Kind::rectangle && m.colour == views::screenColour;
+    });
+}
+
 TEST (PrincipalAxes, FindTheDirectionsOfSpreadAndAreEmptyWithoutSpread)
 {
     views::PrincipalAxes axes;
@@ -56,7 +65,7 @@ TEST_F (MapView, TheThirdStepDrawsThreePointsARippleAndTheMarkerAtRest)
     push ({ 0.1f, 0.2f });
     push ({ 0.3f, -0.4f });
     EXPECT_TRUE (view.getPoints().empty());
-    EXPECT_TRUE (test::recordPaint (view).empty());
+    EXPECT_TRUE (onlyTheScreen (test::recordPaint (view)));
 
     push ({ -0.5f, 0.6f }, 2);
     ASSERT_EQ (view.getPoints().size(), 3u);
@@ -133,7 +142,7 @@ TEST_F (MapView, ACapacityChangeOrAResetClearsTheMap)
     ASSERT_FALSE (view.getPoints().empty());
     view.reset();
     EXPECT_TRUE (view.getPoints().empty());
-    EXPECT_TRUE (test::recordPaint (view).empty());
+    EXPECT_TRUE (onlyTheScreen (test::recordPaint (view)));
 }
 
 TEST_F (MapView, TheTimerRunsOnlyWhileSomethingMoves)

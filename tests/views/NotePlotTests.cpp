@@ -60,6 +60,29 @@ TEST (NotePlots, IdenticalProbabilitiesAreStoredOnceUntilTheRowsAreListedAgain)
     EXPECT_TRUE (plot.recentPeaks (0).empty());
 }
 
+// The plot as it shows on screen.
+juce::Image painted (juce::Component& plot)
+{
+    juce::Image image (juce::Image::ARGB, plot.getWidth(), plot.getHeight(), true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    plot.paint (g);
+    return image;
+}
+
+// The height of the drawn line in a column (its most covered pixel), or -1.
+int lineAt (const juce::Image& image, int x)
+{
+    int best = -1;
+    juce::uint8 most = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        if (const auto alpha = image.getPixelAt (x, y).getAlpha(); alpha > most)
+        {
+            most = alpha;
+            best = y;
+        }
+    return best;
+}
+
 TEST (NotePlots, AProbabilityCurveLiesAtItsValueAndGlidesInAfterAPush)
 {
     Probabilities plot;
@@ -70,29 +93,26 @@ TEST (NotePlots, AProbabilityCurveLiesAtItsValueAndGlidesInAfterAPush)
     for (int i = 0; i < 40; ++i)
     {
         plot.setVisibleRows ({ 1 }, false);
-        plot.pushProbabilities (probabilities (0.0f, 0.5f, 0.0f));
+        plot.pushProbabilities (probabilities (0.0f, i % 2 == 0 ? 0.5f : 0.25f, 0.0f));
     }
 
-    // Long after the last push: one flat curve at half the trace's height,
-    // from the left edge to the right.
+    // Long after the last push: the curve at the newest value on the right,
+    // drawn from the left edge to the right one.
     plot.clock.fixed = 10000 * millisecond;
-    auto marks = test::recordPaint (plot);
-    ASSERT_EQ (marks.size(), 1u);
+    auto image = painted (plot);
     const auto area = plot.traceArea();
-    EXPECT_NEAR (marks[0].bounds.getCentreY(), area.getBottom() - 0.5f * area.getHeight(), 0.01f);
-    EXPECT_NEAR (marks[0].bounds.getX(), 0.0f, 0.01f);
-    EXPECT_NEAR (marks[0].bounds.getRight(), 234.0f, 0.01f);
+    EXPECT_NEAR (lineAt (image, 233), area.getBottom() - 0.25f * area.getHeight(), 3.0f);
+    EXPECT_GE (lineAt (image, 0), 0);
 
-    // Just after a push the curve starts a column early and sits a column
-    // to the right; half a step later it is home.
+    // Just after a push the curve sits a column to the right (the newest
+    // value still beyond the edge, the one before it at the edge); half a
+    // step later it is home.
     plot.setVisibleRows ({ 1 }, false);
     plot.pushProbabilities (probabilities (0.0f, 0.5f, 0.0f));
-    marks = test::recordPaint (plot);
-    const auto column = 234.0f / 29.0f;
-    EXPECT_NEAR (marks[0].bounds.getX(), 0.0f, 0.01f);
-    EXPECT_NEAR (marks[0].bounds.getRight(), 234.0f + column, 0.01f);
+    image = painted (plot);
+    EXPECT_NEAR (lineAt (image, 233), area.getBottom() - 0.25f * area.getHeight(), 3.0f);
     plot.clock.fixed += 126 * millisecond;
-    EXPECT_NEAR (test::recordPaint (plot)[0].bounds.getRight(), 234.0f, 0.01f);
+    EXPECT_NEAR (lineAt (painted (plot), 233), area.getBottom() - 0.5f * area.getHeight(), 3.0f);
 }
 
 TEST (NotePlots, ChoiceDotsRiseFromTheirAnchorsAndEmptyEntriesDrawNothing)
@@ -116,12 +136,14 @@ TEST (NotePlots, ChoiceDotsRiseFromTheirAnchorsAndEmptyEntriesDrawNothing)
     EXPECT_EQ (plot.choiceAt (0), 1);
     EXPECT_EQ (plot.choiceAt (1), -1);
 
+    // Once it has glided in from the right (10 ms), a dot just above its anchor.
     plot.setAnchorYs (std::vector<float> (30, 80.0f));
+    plot.clock.fixed = 10 * millisecond;
     auto marks = test::recordPaint (plot);
     ASSERT_EQ (marks.size(), 1u);
     EXPECT_EQ (marks[0].colour, juce::Colours::red);
     const auto s = (232.0f / 29.0f) * 0.5625f;
-    EXPECT_NEAR (marks[0].bounds.getCentreY(), 80.0f, 0.01f);
+    EXPECT_NEAR (marks[0].bounds.getCentreY(), 80.0f, 1.0f);
     EXPECT_NEAR (marks[0].bounds.getWidth(), s, 0.01f);
 
     // The rise takes ten steps (200 ms here): then the dot touches the top.

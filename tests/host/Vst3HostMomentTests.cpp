@@ -159,7 +159,9 @@ public:
 
     std::vector<juce::String> problems;
     std::map<int, double> sounding; // the arpeggio's pitch -> when it began
-    int noteOns = 0, bypassedBlocks = 0, moments = 0;
+    // Notes while the transport plays: with it stopped the steps follow the
+    // wall clock, so how many sound there depends on how fast the test runs.
+    int syncedNoteOns = 0, bypassedBlocks = 0, moments = 0;
 
 private:
     int randomBlockSize()
@@ -297,7 +299,7 @@ private:
             const auto note = message.getNoteNumber();
             if (message.isNoteOn())
             {
-                ++noteOns;
+                syncedNoteOns += transport.playing ? 1 : 0;
                 if (bypassed)
                     problem ("a note-on while bypassed");
                 if (silentFrom && t >= *silentFrom)
@@ -398,7 +400,7 @@ TEST (Vst3HostMoments, SeededSessionsMixingEveryMomentLeaveNothingSounding)
         session.play (90.0);
         session.finish();
 
-        EXPECT_GT (session.noteOns, 300) << "seed " << seed;
+        EXPECT_GT (session.syncedNoteOns, 150) << "seed " << seed;
         EXPECT_GT (session.bypassedBlocks, 20) << "seed " << seed;
         EXPECT_GT (session.moments, 40) << "seed " << seed;
         for (const auto& p : session.problems)

@@ -125,6 +125,7 @@ void ArpAudioProcessorEditor::createPieces()
 
     viewsPanel = std::make_unique<views::ViewsPanel>();
     notesPanel = std::make_unique<views::NotesPanel>();
+    notesPanel->setShadedByItself (true);
 
     overlays = std::make_unique<OverlayHost> (&transparentLookAndFeel);
     aboutClickArea = std::make_unique<ClickOverlay> ("About MUR", [this] { overlays->showAbout(); });
@@ -226,9 +227,46 @@ void ArpAudioProcessorEditor::visibilityChanged()
         overlays->editorBecameVisible();
 }
 
+namespace
+{
+// Where `screen` lies whole and uncovered in `editor`, in whole pixels;
+// empty when it is hidden or anything in front of it that draws overlaps it.
+template <typename DrawsNothing>
+juce::Rectangle<int> uncoveredArea (juce::Component& editor, juce::Component& screen, DrawsNothing&& drawsNothing)
+{
+    if (! screen.isOpaque())
+        return {};
+
+    for (auto* c = &screen; c != &editor; c = c->getParentComponent())
+    {
+        auto* parent = c->getParentComponent();
+        if (parent == nullptr || ! c->isVisible())
+            return {};
+
+        for (auto i = parent->getIndexOfChildComponent (c) + 1; i < parent->getNumChildComponents(); ++i)
+            if (auto* above = parent->getChildComponent (i); above->isVisible() && ! drawsNothing (*above)
+                && above->getBounds().intersects (parent->getLocalArea (&screen, screen.getLocalBounds())))
+                return {};
+    }
+
+    const auto area = editor.getLocalArea (&screen, screen.getLocalBounds().toFloat());
+    return juce::Rectangle<int>::leftTopRightBottom (static_cast<int> (std::ceil (area.getX())), static_cast<int> (std::ceil (area.getY())),
+                                                     static_cast<int> (std::floor (area.getRight())),
+                                                     static_cast<int> (std::floor (area.getBottom())));
+}
+} // namespace
+
 void ArpAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black.withAlpha (0.02f));
+    // The notes screen moves on every frame while a chord plays and paints
+    // its colours shaded itself; blending it once more would double the cost
+    // of every frame there.
+    if (notesPanel->isShadedByItself())
+        if (const auto area = uncoveredArea (*this, *notesPanel, [this] (juce::Component& c)
+                                                       { return &c == overlays.get() && ! overlays->isShown(); }); ! area.isEmpty())
+            g.excludeClipRegion (area);
+
+    g.fillAll (juce::Colours::black.withAlpha (views::editorShadeAlpha));
 }
 
 //==============================================================================

@@ -32,4 +32,19 @@ inline void setMonotoneCurve (juce::Path& path, const std::vector<float>& ys, fl
     }
 }
 
+// The height of that curve at `x` (within [low, high] as its path's control
+// points are), for drawing it without a path.
+inline float monotoneCurveAt (const std::vector<float>& ys, const std::vector<float>& tangents, float x0, float dx, float low, float high,
+                              float x)
+{
+    if (ys.size() < 2 || tangents.size() != ys.size() || ! (dx > 0.0f))
+        return ys.empty() ? 0.0f : ys.front();
+
+    auto within = [low, high] (float y) { return juce::jlimit (low, high, y); };
+    const auto k = static_cast<size_t> (juce::jlimit (0.0f, static_cast<float> (ys.size() - 2), std::floor ((x - x0) / dx)));
+    const auto t = juce::jlimit (0.0f, 1.0f, (x - x0 - static_cast<float> (k) * dx) / dx), u = 1.0f - t;
+    const auto c1 = within (ys[k] + dx * tangents[k] / 3.0f), c2 = within (ys[k + 1] - dx * tangents[k + 1] / 3.0f);
+    return u * u * u * ys[k] + 3.0f * u * u * t * c1 + 3.0f * u * t * t * c2 + t * t * t * ys[k + 1];
+}
+
 } // namespace mur::views

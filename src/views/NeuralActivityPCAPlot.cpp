@@ -442,12 +442,11 @@ void PCAComponent::paint (juce::Graphics& g)
         const auto diameter = (1.0f - 0.85f * a) * 25.0f * s;
         const auto centre = toPixels (entry.position);
         if (alpha > 0.01f && diameter > 1.0f
-            && (centre.getDistanceFrom (lastCentre) >= 2.5f * s || std::abs (diameter - lastDiameter) >= 2.5f * s))
+            && (centre.getDistanceFrom (lastCentre) >= 4.0f * s || std::abs (diameter - lastDiameter) >= 4.0f * s))
         {
             if (g.clipRegionIntersects (juce::Rectangle<float> (diameter, diameter).withCentre (centre).expanded (s).getSmallestIntegerContainer()))
             {
-                g.setColour (juce::Colours::white.withAlpha (alpha));
-                g.drawEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (centre), 1.2f * s);
+                sprites.ring (g, centre, diameter, 1.2f * s, juce::Colours::white.withAlpha (alpha));
             }
             lastCentre = centre;
             lastDiameter = diameter;
@@ -468,13 +467,11 @@ void PCAComponent::paint (juce::Graphics& g)
         const auto diameter = 28.0f * s * size;
         if (diameter > 0.0f && alpha > 0.0f)
         {
-            g.setColour (ripple.colour.withAlpha (alpha));
-            g.fillEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (toPixels (ripple.centre)));
+            sprites.disc (g, toPixels (ripple.centre), diameter, ripple.colour.withAlpha (alpha));
         }
     }
 
-    g.setColour (juce::Colours::white.withAlpha (0.9f));
-    g.drawEllipse (juce::Rectangle<float> (25.0f * s, 25.0f * s).withCentre (toPixels (marker)), 1.5f * s);
+    sprites.ring (g, toPixels (marker), 25.0f * s, 1.5f * s, juce::Colours::white.withAlpha (0.9f));
     markerPainted = markerArea (marker);
 }
 

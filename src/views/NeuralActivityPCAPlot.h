@@ -4,6 +4,7 @@
 
 #include "PixelLayer.h"
 #include "PrincipalAxes.h"
+#include "Sprites.h"
 #include "VisualisationWindow.h"
 
 #include <deque>
@@ -137,6 +138,7 @@ private:
     PrincipalAxes axes;
     std::uint32_t pointsRevision = 0;
     PixelLayer colourField;
+    Sprites sprites;
     std::tuple<std::uint32_t, float, float, float, float, juce::Rectangle<float>> colourFieldKey;
     struct FieldDot
     {

@@ -317,9 +317,13 @@ void NeuronPathOverlay::paint (juce::Graphics& g)
         }
     }
 
-    g.setColour (juce::Colours::white.withAlpha (0.9f));
+    // One outline for every edge, filled once: where edges meet they are not
+    // blended twice, and the frame costs one fill instead of one per edge.
+    juce::Path edges;
     for (const auto& [a, b] : lines)
-        g.drawLine ({ points[a], points[b] }, lineWidth);
+        edges.addLineSegment ({ points[a], points[b] }, lineWidth);
+    g.setColour (juce::Colours::white.withAlpha (0.9f));
+    g.fillPath (edges);
 }
 
 } // namespace mur::views

@@ -137,6 +137,13 @@ juce::Rectangle<float> ProbabilityPlot::traceArea() const
     return bounds.reduced (0.0f, 0.015f * bounds.getHeight());
 }
 
+void ProbabilityPlot::setBackdrop (juce::Colour colour)
+{
+    backdrop = colour;
+    setOpaque (colour.isOpaque());
+    repaint();
+}
+
 void ProbabilityPlot::resized()
 {
     if (isVisible() && ! framesRunning() && isAnimating())
@@ -153,9 +160,12 @@ void ProbabilityPlot::paint (juce::Graphics& g)
     const auto pixel = 1.0f / juce::jlimit (0.25f, 8.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     const auto layerArea = getLocalBounds().toFloat().withLeft (-std::ceil (dx / pixel) * pixel);
 
-    if (curves.prepare (g, layerArea, ! (key == drawnFor)))
+    if (curves.prepare (g, layerArea, ! (key == drawnFor), backdrop))
     {
-        auto& layer = curves.draw();
+        // Straight runs laid into the pixels directly: stroking the curves'
+        // outlines cost more than everything else the plot does.
+        juce::Image::BitmapData pixels (curves.getImage(), juce::Image::BitmapData::readWrite);
+        const auto scale = curves.getScale();
         const auto count = static_cast<size_t> (historyLength + 1);
         ys.resize (count);
 
@@ -172,9 +182,14 @@ void ProbabilityPlot::paint (juce::Graphics& g)
                 ys[static_cast<size_t> (i + 1)] = bottom - height * juce::jlimit (0.0f, 1.0f, entry[row]);
             }
 
-            setMonotoneCurve (curve, ys, x - dx, dx, top, bottom, tangents);
-            layer.setColour (rowColours[row]);
-            layer.strokePath (curve, juce::PathStrokeType (1.5f));
+            tangents.resize (ys.size());
+            monotoneTangents (ys, dx, tangents);
+            const auto heightAt = [&, x0 = x - dx] (float px)
+            {
+                return (monotoneCurveAt (ys, tangents, x0, dx, top, bottom, layerArea.getX() + px / scale) - layerArea.getY()) * scale;
+            };
+            blendCurve (pixels, (x - dx - layerArea.getX()) * scale, (x + area.getWidth() - layerArea.getX()) * scale, heightAt,
+                        1.5f * scale, rowColours[row]);
         }
     }
     drawnFor = key;
@@ -296,8 +311,7 @@ void ChoicePlot::paint (juce::Graphics& g)
         if (const auto dot = dotAt (i, now, shift); dot && g.clipRegionIntersects (dot->getSmallestIntegerContainer()))
         {
             const auto index = static_cast<size_t> ((ringWriteIndex + i - columns + 999 + ringSize) % ringSize);
-            g.setColour (rowColours[static_cast<size_t> (choiceRing[index])]);
-            g.fillEllipse (*dot);
+            sprites.disc (g, dot->getCentre(), dot->getWidth(), rowColours[static_cast<size_t> (choiceRing[index])]);
         }
     }
 }

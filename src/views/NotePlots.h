@@ -3,6 +3,7 @@
 #include "FrameClock.h"
 
 #include "PixelLayer.h"
+#include "Sprites.h"
 #include "VisualisationWindow.h"
 
 #include <array>
@@ -85,6 +86,10 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    // Where the plot lies on a screen of one colour, it paints that colour
+    // itself with its curves (and is then opaque); transparent by default.
+    void setBackdrop (juce::Colour colour);
+
     int getPushCount() const noexcept { return pushCount; }
 
 private:
@@ -94,12 +99,12 @@ private:
     int ringWriteIndex = 0, pushCount = 0;
     std::vector<float> lastShown;
     std::vector<float> ys, tangents;
-    juce::Path curve;
 
     // The curves as last drawn, with the column that scrolls out on the
     // left: a scroll moves the picture, and the dots rising above repaint
     // parts of it, without a curve being drawn again until the next push.
     PixelLayer curves;
+    juce::Colour backdrop;
     struct CurvesKey
     {
         int pushCount = -1, coloursRevision = 0;
@@ -154,6 +159,7 @@ private:
     int columns = 1000;
     float plotWidth = 220.83f, baselineY = -1.0f;
     std::vector<float> anchorYs;
+    Sprites sprites;
     double lastFrameMs = -1.0;
     bool scrolledLastFrame = true;
 };

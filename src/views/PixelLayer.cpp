@@ -5,20 +5,22 @@
 namespace mur::views
 {
 
-bool PixelLayer::prepare (juce::Graphics& g, juce::Rectangle<float> newArea, bool forceRedraw)
+bool PixelLayer::prepare (juce::Graphics& g, juce::Rectangle<float> newArea, bool forceRedraw, juce::Colour backdrop)
 {
+    const auto format = backdrop.isOpaque() ? juce::Image::RGB : juce::Image::ARGB;
     const auto newScale = juce::jlimit (0.25f, 8.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     const auto width = juce::jmax (1, static_cast<int> (std::ceil (newArea.getWidth() * newScale)));
     const auto height = juce::jmax (1, static_cast<int> (std::ceil (newArea.getHeight() * newScale)));
 
     context.reset();
-    if (image.isValid() && image.getWidth() == width && image.getHeight() == height && newScale == scale && newArea == area && ! forceRedraw)
+    if (image.isValid() && image.getWidth() == width && image.getHeight() == height && newScale == scale && newArea == area
+        && backdrop == filledWith && ! forceRedraw)
         return false;
 
-    if (! image.isValid() || image.getWidth() != width || image.getHeight() != height)
-        image = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-    else
-        image.clear (image.getBounds());
+    if (! image.isValid() || image.getWidth() != width || image.getHeight() != height || image.getFormat() != format)
+        image = juce::Image (format, width, height, true, juce::SoftwareImageType());
+    image.clear (image.getBounds(), backdrop.isOpaque() ? backdrop : juce::Colours::transparentBlack);
+    filledWith = backdrop;
 
     area = newArea;
     scale = newScale;

@@ -102,6 +102,7 @@ NotesPanel::NotesPanel()
 {
     setInterceptsMouseClicks (false, true);
     setOpaque (true);
+    probabilities->getComponent().setBackdrop (screenColour);
     addAndMakeVisible (*probabilities);
     addAndMakeVisible (*choices);
 }
@@ -120,8 +121,23 @@ void NotesPanel::resized()
 
 void NotesPanel::follow (const std::vector<juce::Colour>& colours)
 {
-    probabilities->getComponent().setNoteColours (colours);
-    choices->getComponent().setNoteColours (colours);
+    noteColours = colours;
+    auto shown = colours;
+    if (shadedByItself)
+        for (auto& c : shown)
+            c = shaded (c);
+    probabilities->getComponent().setNoteColours (shown);
+    choices->getComponent().setNoteColours (shown);
+}
+
+void NotesPanel::setShadedByItself (bool shouldShade)
+{
+    if (std::exchange (shadedByItself, shouldShade) == shouldShade)
+        return;
+
+    probabilities->getComponent().setBackdrop (shadedByItself ? shaded (screenColour) : screenColour);
+    follow (std::vector<juce::Colour> (noteColours));
+    repaint();
 }
 
 void NotesPanel::feed (const PublishedStep& step)

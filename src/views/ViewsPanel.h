@@ -87,15 +87,22 @@ public:
     void follow (const std::vector<juce::Colour>& colours);
     void feed (const PublishedStep& step);
 
+    // Paints every colour as the editor's shade would leave it, so that the
+    // editor can leave this screen out of its shade.
+    void setShadedByItself (bool shadedByItself);
+    bool isShadedByItself() const noexcept { return shadedByItself; }
+
     NoteActivationProbabilityPlot& getProbabilityPlot() noexcept { return *probabilities; }
     NoteChoicePlot& getChoicePlot() noexcept { return *choices; }
 
     void resized() override;
-    void paint (juce::Graphics& g) override { g.fillAll (screenColour); }
+    void paint (juce::Graphics& g) override { g.fillAll (shadedByItself ? shaded (screenColour) : screenColour); }
 
 private:
     std::unique_ptr<NoteActivationProbabilityPlot> probabilities;
     std::unique_ptr<NoteChoicePlot> choices;
+    std::vector<juce::Colour> noteColours;
+    bool shadedByItself = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NotesPanel)
 };

@@ -32,6 +32,18 @@ private:
 // them is drawn again while they move.
 inline const juce::Colour screenColour { 0xff0b0618 };
 
+// The editor lays black at a fiftieth over everything it shows. A screen
+// that moves on every frame can paint its colours already shaded instead
+// (the same picture, one blend of every pixel fewer): `shaded` gives a
+// colour as it looks under that black, as the renderer rounds it.
+inline constexpr float editorShadeAlpha = 0.02f;
+inline juce::Colour shaded (juce::Colour colour) noexcept
+{
+    constexpr auto keep = 256u - static_cast<juce::uint32> (editorShadeAlpha * 255.0f + 0.5f);
+    const auto channel = [keep] (juce::uint8 c) { return static_cast<juce::uint8> ((c * keep) >> 8); };
+    return juce::Colour (channel (colour.getRed()), channel (colour.getGreen()), channel (colour.getBlue()), colour.getAlpha());
+}
+
 // The background wash the neuron path lays under a view: reported as changed
 // only when its painted colour does (the view repaints then), painted only
 // when both level and strength are above zero.

@@ -155,5 +155,45 @@ TEST_F (FollowingEditor, TheProbabilityCurvesShowAboveTheBottomOfTheNotesWell)
     EXPECT_GT (changed, 300) << "curve pixels above the lowest 13 units";
 }
 
+// The notes screen paints its colours shaded itself and the editor leaves it
+// out of its shade: the picture must be the one the shade over everything
+// gives (to the renderer's rounding), also under an overlay that covers it.
+TEST_F (FollowingEditor, TheNotesScreenShadedByItselfLooksAsUnderTheEditorsShade)
+{
+    editor->setSize (1078, 539);
+    auto& notes = editor->pieces().notes;
+    auto& curves = notes.getProbabilityPlot().getComponent();
+    auto& choices = notes.getChoicePlot().getComponent();
+    processor->getSettings().setSoftmaxGain (2.0f);
+    playSteps (40);
+    curves.clock.fixed = choices.clock.fixed = 1'000'000'000'000;
+
+    for (const bool overlay : { false, true })
+    {
+        if (overlay)
+            editor->pieces().overlays.showAbout();
+        ASSERT_TRUE (notes.isShadedByItself());
+        const auto itself = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        notes.setShadedByItself (false);
+        const auto byTheEditor = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        notes.setShadedByItself (true);
+
+        // Antialiased edges blended in shaded colours round a level or two
+        // apart; a colour left unshaded would differ over whole curves.
+        int worst = 0, apart = 0;
+        for (int y = 0; y < itself.getHeight(); ++y)
+            for (int x = 0; x < itself.getWidth(); ++x)
+            {
+                const auto a = itself.getPixelAt (x, y), b = byTheEditor.getPixelAt (x, y);
+                const auto d = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                           std::abs (a.getBlue() - b.getBlue()) });
+                worst = std::max (worst, d);
+                apart += d > 1 ? 1 : 0;
+            }
+        EXPECT_LE (worst, 3) << (overlay ? "under the About overlay" : "uncovered");
+        EXPECT_LT (apart, 400) << (overlay ? "under the About overlay" : "uncovered");
+    }
+}
+
 } // namespace
 } // namespace mur

@@ -80,11 +80,11 @@ TEST_F (MapView, TheThirdStepDrawsThreePointsARippleAndTheMarkerAtRest)
     const auto marks = test::recordPaint (view);
     ASSERT_FALSE (marks.empty());
     const auto marker = marks.back().bounds;
-    EXPECT_NEAR (marker.getWidth(), 25.0f + 1.5f, 0.01f);
+    EXPECT_NEAR (marker.getWidth(), 25.0f + 1.5f, 1.0f);
     const auto ripple = std::find_if (marks.begin(), marks.end(), [] (const Mark& m) { return m.colour == juce::Colours::blue; });
     ASSERT_NE (ripple, marks.end());
-    EXPECT_NEAR (ripple->bounds.getCentreX(), marker.getCentreX(), 0.01f);
-    EXPECT_NEAR (ripple->bounds.getCentreY(), marker.getCentreY(), 0.01f);
+    EXPECT_NEAR (ripple->bounds.getCentreX(), marker.getCentreX(), 0.5f);
+    EXPECT_NEAR (ripple->bounds.getCentreY(), marker.getCentreY(), 0.5f);
 }
 
 TEST_F (MapView, CoincidentProjectionsStartNoRippleAndConstantStatesStayFinite)

@@ -9,7 +9,9 @@ namespace mur::test
 
 // A software renderer that also remembers what was drawn where: the bounds
 // of every filled shape (strokes and ellipses arrive as filled paths), every
-// rectangle and every line, with the colour it was drawn in.
+// rectangle and every line, with the colour it was drawn in, and of every
+// small picture copied (a round dot's or ring's): where its pixels landed,
+// in the colour of its most opaque pixel at the opacity it was copied with.
 class PaintRecorder : public juce::LowLevelGraphicsSoftwareRenderer
 {
 public:
@@ -19,7 +21,8 @@ public:
         {
             path,
             rectangle,
-            line
+            line,
+            picture
         };
 
         Kind kind;
@@ -33,6 +36,32 @@ public:
     {
         colour = fill.colour;
         juce::LowLevelGraphicsSoftwareRenderer::setFill (fill);
+    }
+
+    void setOpacity (float opacity) override
+    {
+        colour = colour.withAlpha (opacity);
+        juce::LowLevelGraphicsSoftwareRenderer::setOpacity (opacity);
+    }
+
+    void drawImage (const juce::Image& image, const juce::AffineTransform& t) override
+    {
+        if (image.getWidth() <= 128 && image.getHeight() <= 128)
+        {
+            const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+            juce::Rectangle<int> covered;
+            juce::Colour strongest = juce::Colours::transparentBlack;
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                    if (const auto c = pixels.getPixelColour (x, y); c.getAlpha() > 0)
+                    {
+                        covered = covered.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : covered.getUnion ({ x, y, 1, 1 });
+                        if (c.getAlpha() > strongest.getAlpha())
+                            strongest = c;
+                    }
+            marks.push_back ({ Mark::Kind::picture, covered.toFloat().transformedBy (t), strongest.withAlpha (colour.getFloatAlpha()) });
+        }
+        juce::LowLevelGraphicsSoftwareRenderer::drawImage (image, t);
     }
 
     void fillPath (const juce::Path& path, const juce::AffineTransform& t) override

@@ -243,9 +243,9 @@ juce::Rectangle<int> uncoveredArea (juce::Component& editor, juce::Component& sc
         if (parent == nullptr || ! c->isVisible())
             return {};
 
+        const auto place = parent->getLocalArea (&screen, screen.getLocalBounds());
         for (auto i = parent->getIndexOfChildComponent (c) + 1; i < parent->getNumChildComponents(); ++i)
-            if (auto* above = parent->getChildComponent (i); above->isVisible() && ! drawsNothing (*above)
-                && above->getBounds().intersects (parent->getLocalArea (&screen, screen.getLocalBounds())))
+            if (auto* above = parent->getChildComponent (i); above->isVisible() && ! drawsNothing (*above) && above->getBounds().intersects (place))
                 return {};
     }
 

@@ -444,10 +444,7 @@ void PCAComponent::paint (juce::Graphics& g)
         if (alpha > 0.01f && diameter > 1.0f
             && (centre.getDistanceFrom (lastCentre) >= 4.0f * s || std::abs (diameter - lastDiameter) >= 4.0f * s))
         {
-            if (g.clipRegionIntersects (juce::Rectangle<float> (diameter, diameter).withCentre (centre).expanded (s).getSmallestIntegerContainer()))
-            {
-                sprites.ring (g, centre, diameter, 1.2f * s, juce::Colours::white.withAlpha (alpha));
-            }
+            sprites.ring (g, centre, diameter, 1.2f * s, juce::Colours::white.withAlpha (alpha));
             lastCentre = centre;
             lastDiameter = diameter;
         }

@@ -308,7 +308,7 @@ void ChoicePlot::paint (juce::Graphics& g)
 
     for (int i = shift > 0.0f ? -1 : 0; i <= columns; ++i)
     {
-        if (const auto dot = dotAt (i, now, shift); dot && g.clipRegionIntersects (dot->getSmallestIntegerContainer()))
+        if (const auto dot = dotAt (i, now, shift))
         {
             const auto index = static_cast<size_t> ((ringWriteIndex + i - columns + 999 + ringSize) % ringSize);
             sprites.disc (g, dot->getCentre(), dot->getWidth(), rowColours[static_cast<size_t> (choiceRing[index])]);

@@ -29,6 +29,15 @@ void Sprites::draw (juce::Graphics& g, juce::Point<float> centre, float diameter
     const auto margin = 1 + static_cast<int> (std::ceil (physicalThickness / 2.0f));
     const auto size = static_cast<int> (std::ceil (physicalDiameter)) + 2 * margin;
 
+    // The picture's centre on the nearest whole pixel of the screen; nothing
+    // to do where a repaint does not reach.
+    const auto left = std::round (centre.x * scale - size / 2.0f);
+    const auto top = std::round (centre.y * scale - size / 2.0f);
+    if (! g.clipRegionIntersects (juce::Rectangle<float> (left, top, static_cast<float> (size), static_cast<float> (size))
+                                      .transformedBy (juce::AffineTransform::scale (1.0f / scale))
+                                      .getSmallestIntegerContainer()))
+        return;
+
     // A bounded set: a view's circles come in a few dozen sizes.
     if (pictures.size() > 512)
         pictures.clear();
@@ -47,9 +56,6 @@ void Sprites::draw (juce::Graphics& g, juce::Point<float> centre, float diameter
             pg.fillEllipse (box);
     }
 
-    // The picture's centre on the nearest whole pixel of the screen.
-    const auto left = std::round (centre.x * scale - size / 2.0f);
-    const auto top = std::round (centre.y * scale - size / 2.0f);
     g.setOpacity (alpha);
     g.drawImageTransformed (picture, juce::AffineTransform::translation (left, top).scaled (1.0f / scale));
     g.setOpacity (1.0f);

@@ -102,7 +102,7 @@ NotesPanel::NotesPanel()
 {
     setInterceptsMouseClicks (false, true);
     setOpaque (true);
-    probabilities->getComponent().setBackdrop (screenColour);
+    probabilities->getComponent().setBackdrop (screen());
     addAndMakeVisible (*probabilities);
     addAndMakeVisible (*choices);
 }
@@ -122,7 +122,12 @@ void NotesPanel::resized()
 void NotesPanel::follow (const std::vector<juce::Colour>& colours)
 {
     noteColours = colours;
-    auto shown = colours;
+    showColours();
+}
+
+void NotesPanel::showColours()
+{
+    auto shown = noteColours;
     if (shadedByItself)
         for (auto& c : shown)
             c = shaded (c);
@@ -135,8 +140,8 @@ void NotesPanel::setShadedByItself (bool shouldShade)
     if (std::exchange (shadedByItself, shouldShade) == shouldShade)
         return;
 
-    probabilities->getComponent().setBackdrop (shadedByItself ? shaded (screenColour) : screenColour);
-    follow (std::vector<juce::Colour> (noteColours));
+    probabilities->getComponent().setBackdrop (screen());
+    showColours();
     repaint();
 }
 

@@ -96,9 +96,12 @@ public:
     NoteChoicePlot& getChoicePlot() noexcept { return *choices; }
 
     void resized() override;
-    void paint (juce::Graphics& g) override { g.fillAll (shadedByItself ? shaded (screenColour) : screenColour); }
+    void paint (juce::Graphics& g) override { g.fillAll (screen()); }
 
 private:
+    juce::Colour screen() const noexcept { return shadedByItself ? shaded (screenColour) : screenColour; }
+    void showColours();
+
     std::unique_ptr<NoteActivationProbabilityPlot> probabilities;
     std::unique_ptr<NoteChoicePlot> choices;
     std::vector<juce::Colour> noteColours;

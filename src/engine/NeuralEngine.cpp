@@ -149,6 +149,7 @@ void NeuralEngine::copyNetworkFrom (const NeuralEngine& other) noexcept
     noiseAmount = other.noiseAmount.get();
     activationGain = other.activationGain.get();
     biasGain = other.biasGain.get();
+    taughtReadout.copyFitFrom (other.taughtReadout);
 }
 
 void NeuralEngine::continueFrom (const NeuralEngine& other, bool takeState, bool takeGenerator, bool takeNormals) noexcept
@@ -157,7 +158,10 @@ void NeuralEngine::continueFrom (const NeuralEngine& other, bool takeState, bool
         return;
 
     if (takeState && other.state.size() == state.size())
+    {
         std::copy (other.state.begin(), other.state.end(), state.begin());
+        taughtReadout.continueFrom (other.taughtReadout);
+    }
     if (takeGenerator)
         generator = other.generator;
     if (takeNormals)

@@ -2,6 +2,7 @@
 
 #include "Random.h"
 #include "Relaxed.h"
+#include "TaughtReadout.h"
 
 #include <cstdint>
 #include <vector>
@@ -79,6 +80,11 @@ public:
     const std::vector<float>& getRecurrentDrive() const noexcept { return recurrentDrive; }
     const std::vector<float>& getOutput() const noexcept { return output; }
 
+    // The readout fitted to a clip, when one was taught: it then gives the
+    // step's choices, while the drawn readout still gives `getOutput`.
+    TaughtReadout& taught() noexcept { return taughtReadout; }
+    const TaughtReadout& taught() const noexcept { return taughtReadout; }
+
     const Mt19937& getGenerator() const noexcept { return generator; }
     const NormalSource& getNormalSource() const noexcept { return normal; }
 
@@ -101,6 +107,7 @@ private:
     Relaxed<float> biasGain = 1.0f;
     bool spectralNormalisation = false;
     float spectralTarget = 1.0f;
+    TaughtReadout taughtReadout;
 };
 
 // Largest singular value of a square-or-not matrix by 30 rounds of power

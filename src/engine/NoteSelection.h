@@ -25,6 +25,7 @@ struct NetworkInputValues
     float controlInput0 = 0.0f;
     float controlInput1 = 0.0f;
     float accentValue = 0.0f;
+    int stepInBar = 0; // read only by a taught readout
 };
 
 // Writes the 54 network inputs.

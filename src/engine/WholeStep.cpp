@@ -10,12 +10,22 @@ std::int64_t runNetworkStep (NeuralEngine& engine, NoteChooser& chooser, StepWor
     inputValues.previousChoice = chooser.previousChoice;
     buildNetworkInput (workspace.input.data(), inputValues);
 
-    const auto& output = engine.step (workspace.input.data());
-    computeNoteProbabilities (output.data(), workspace.probabilities.data(), inputValues.numHeld,
-                              chooser.previousChoice, settings);
+    const auto* output = engine.step (workspace.input.data()).data();
+    auto& taught = engine.taught();
 
-    return chooser.chooseNextSlot (workspace.probabilities.data(), inputValues.numHeld,
-                                   isRestEnabled (settings.noteGains[0]), arpSeed);
+    if (taught.isActive())
+    {
+        taught.apply (engine.getState().data(), engine.getActiveHiddenSize(), inputValues.numHeld, inputValues.stepInBar,
+                      workspace.taughtOutputs.data());
+        output = workspace.taughtOutputs.data();
+    }
+
+    computeNoteProbabilities (output, workspace.probabilities.data(), inputValues.numHeld, chooser.previousChoice, settings);
+
+    const auto choice = chooser.chooseNextSlot (workspace.probabilities.data(), inputValues.numHeld,
+                                                isRestEnabled (settings.noteGains[0]), arpSeed);
+    taught.played (choice, inputValues.numHeld);
+    return choice;
 }
 
 } // namespace mur

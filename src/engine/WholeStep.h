@@ -15,6 +15,7 @@ struct StepWorkspace
 {
     std::array<float, 54> input {};
     std::array<float, 51> probabilities {};
+    std::array<float, 51> taughtOutputs {};
 };
 
 std::int64_t runNetworkStep (NeuralEngine& engine, NoteChooser& chooser, StepWorkspace& workspace,

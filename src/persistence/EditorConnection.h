@@ -10,6 +10,7 @@ class Presets;
 class Settings;
 class SharedEngine;
 class TakeBuilder;
+class Teaching;
 class UndoHistory;
 
 // What the editor reaches of the processor that opened it: the settings it
@@ -30,6 +31,8 @@ public:
     virtual const SharedEngine& getSharedEngine() const noexcept = 0;
     // The latest take of what was played, for capture (message thread).
     virtual TakeBuilder& getCapturedTake() noexcept = 0;
+    // Teaching the network a MIDI clip, and forgetting it (message thread).
+    virtual Teaching& getTeaching() noexcept = 0;
     // Sends a message after every change, whatever made it.
     virtual juce::ChangeBroadcaster& getChangeBroadcaster() noexcept = 0;
 };

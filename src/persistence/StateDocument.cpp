@@ -55,6 +55,80 @@ std::unique_ptr<juce::XmlElement> parseDocument (const void* data, size_t size)
 {
     return parseUntrustedXml (static_cast<const char*> (data), size);
 }
+
+// The taught clip as "slots slot" pairs, one per step in order, and its fit
+// as little-endian floats (scale, floor, reference Random, the weights), so
+// that it comes back bit for bit.
+void writeTaught (juce::XmlElement& e, const Settings::Taught& taught)
+{
+    e.setAttribute ("name", juce::String (taught.clip.name));
+    e.setAttribute ("stepsPerBar", taught.clip.stepsPerBar);
+    juce::String steps;
+    steps.preallocateBytes (taught.clip.steps.size() * 6);
+    for (const auto& step : taught.clip.steps)
+        steps << step.slots << ' ' << step.slot << ' ';
+    e.setAttribute ("steps", steps.trimEnd());
+
+    const auto& fit = taught.fit;
+    e.setAttribute ("hiddenUnits", fit.hiddenUnits);
+    juce::StringArray classes;
+    for (auto c : fit.classes)
+        classes.add (juce::String (c));
+    e.setAttribute ("classes", classes.joinIntoString (" "));
+    juce::MemoryOutputStream block;
+    for (auto v : { fit.scale, fit.floor, fit.referenceRandom })
+        block.writeFloat (v);
+    for (auto w : fit.weights)
+        block.writeFloat (w);
+    e.setAttribute ("fit", block.getMemoryBlock().toBase64Encoding());
+}
+
+// Nothing taught when the clip cannot be read; a fit that cannot be read is
+// left empty, and the clip is fitted again.
+Settings::Taught readTaught (const juce::XmlElement* e)
+{
+    Settings::Taught taught;
+    if (e == nullptr)
+        return taught;
+
+    auto& clip = taught.clip;
+    clip.name = e->getStringAttribute ("name").substring (0, 64).toStdString();
+    clip.stepsPerBar = readInt (*e, "stepsPerBar", 0);
+    if (clip.stepsPerBar < 1 || clip.stepsPerBar > TaughtReadout::maxStepsPerBar)
+        return {};
+
+    const auto numbers = juce::StringArray::fromTokens (e->getStringAttribute ("steps"), " ", {});
+    if (numbers.size() % 2 != 0 || numbers.size() > 2 * 4096)
+        return {};
+    for (int i = 0; i < numbers.size(); i += 2)
+    {
+        const auto slots = numbers[i].getIntValue(), slot = numbers[i + 1].getIntValue();
+        if (slots < 1 || slots > maxSlots || slot < -1 || slot >= slots)
+            return {};
+        const auto index = i / 2;
+        clip.steps.push_back ({ index / clip.stepsPerBar, index % clip.stepsPerBar, slots, slot });
+    }
+
+    auto& fit = taught.fit;
+    fit.hiddenUnits = readInt (*e, "hiddenUnits", 0);
+    fit.stepsPerBar = clip.stepsPerBar;
+    for (const auto& token : juce::StringArray::fromTokens (e->getStringAttribute ("classes"), " ", {}))
+        if (fit.classes.size() < static_cast<size_t> (moves::count))
+            fit.classes.push_back (token.getIntValue());
+
+    juce::MemoryBlock block;
+    if (block.fromBase64Encoding (e->getStringAttribute ("fit")) && block.getSize() >= 12 && block.getSize() % 4 == 0
+        && block.getSize() <= 4 * (3 + static_cast<size_t> (moves::count * TaughtReadout::maxFeatures)))
+    {
+        juce::MemoryInputStream in (block, false);
+        fit.scale = in.readFloat();
+        fit.floor = in.readFloat();
+        fit.referenceRandom = in.readFloat();
+        while (! in.isExhausted())
+            fit.weights.push_back (in.readFloat());
+    }
+    return taught;
+}
 } // namespace
 
 StateDocument::StateDocument (Settings& s, SharedEngine& e, ParameterBridge& b)
@@ -177,6 +251,11 @@ void StateDocument::write (juce::MemoryBlock& destination, bool includeTransport
         }
     }
 
+    // What the network was taught, for projects and presets alike; nothing at
+    // all when nothing was, so such documents stay as they were.
+    if (const auto taught = settings.taught.get(); taught.isTaught())
+        writeTaught (*root.createNewChildElement ("Taught"), taught);
+
     const auto text = root.toString();
     std::vector<std::uint8_t> bytes;
     bytes.reserve (static_cast<size_t> (text.getNumBytesAsUTF8()) + 1 + networkMarkerLength + 32036);
@@ -219,6 +298,9 @@ void StateDocument::read (const void* data, size_t sizeInBytes, const juce::Stri
             network.reseed (static_cast<std::uint32_t> (settings.arpSeed.get()));
             load.sets (SharedEngine::generatorState);
         }
+
+        // A document that taught nothing forgets what was taught before.
+        settings.setTaught (root->hasTagName ("Arp") ? readTaught (root->getChildByName ("Taught")) : Settings::Taught {}, network);
 
         loads.fetch_add (1, std::memory_order_acq_rel);
     }
@@ -416,6 +498,7 @@ bool StateDocument::readLegacy (const void* data, int sizeInBytes)
 
     const auto seed = static_cast<std::uint32_t> (settings.arpSeed.get());
     auto& network = load.network();
+    settings.setTaught ({}, network);
 
     if (tree.hasProperty ("rnnWeightsBase64"))
     {

@@ -31,6 +31,7 @@ void ArpAudioProcessor::runMessageThreadTasks()
 {
     bridge.catchUpTree();
     bridge.performDeferredWriteBacks();
+    settings.refitTaughtIfStale();
 
     // New palette colours are a change like any other.
     if (bridge.takeChangeNotification() | settings.takeColoursChanged())

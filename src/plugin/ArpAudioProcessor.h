@@ -8,6 +8,7 @@
 #include "persistence/EditorConnection.h"
 #include "persistence/PresetLibrary.h"
 #include "persistence/StateDocument.h"
+#include "persistence/Teaching.h"
 #include "persistence/UndoHistory.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -103,6 +104,7 @@ public:
     const Presets& getPresets() const noexcept { return presets; }
     UndoHistory& getHistory() noexcept override { return history; }
     TakeBuilder& getCapturedTake() noexcept override { return capturedTake; }
+    Teaching& getTeaching() noexcept override { return teaching; }
 
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
@@ -131,6 +133,7 @@ private:
     StateDocument stateDocument { settings, engine, bridge };
     Presets presets { stateDocument, bridge };
     UndoHistory history { undoManager, bridge.getGestures() };
+    Teaching teaching { settings, history, undoManager };
     // The latest take, gathered on the message thread while an editor is open.
     TakeBuilder capturedTake;
 

@@ -74,6 +74,7 @@ public:
     {
         std::int64_t bar = 0;
         bool barStart = false;
+        int stepInBar = 0; // the step's place in its bar, counted in steps
     };
 
     // Called for every step before it plays: what the phrase wants this step

@@ -51,6 +51,9 @@ void Settings::reseed (std::int32_t seed)
     SharedEngine::Load load (engine, mirrors);
     arpSeed = seed;
     reseedNetwork (load.network(), static_cast<std::uint32_t> (seed));
+    // What was taught is fitted again to the new network.
+    if (const auto t = taught.get(); t.isTaught())
+        setTaught ({ t.clip, {} }, load.network());
     load.sets (SharedEngine::allRunning);
     bridge.postChangeNotification();
 }

@@ -6,6 +6,7 @@
 #include "ParameterMirrors.h"
 #include "PhraseLock.h"
 #include "Playback.h"
+#include "engine/TeachFit.h"
 
 #include <atomic>
 #include <vector>
@@ -74,6 +75,30 @@ public:
     void reseed();
     void reseed (std::int32_t seed);
 
+    // What the network was taught (a clip's steps and the readout fitted to
+    // them), or nothing. Taught and forgotten through a load, so the readout
+    // takes over at the start of a block; never on the audio thread.
+    struct Taught
+    {
+        TaughtClip clip;             // no steps: nothing taught
+        TaughtReadout::Fit fit;
+        bool isTaught() const noexcept { return ! clip.steps.empty(); }
+    };
+    Taught getTaught() const { return taught.get(); }
+    // Fits the newest network (at the current Capacity and settings) to the
+    // clip; false, changing nothing, when the clip gives no fit.
+    bool teach (const TaughtClip& clip);
+    // Takes a stored fit as it is (refitting only when it does not suit the
+    // network), or forgets what was taught when `t` holds nothing.
+    void setTaught (const Taught& t);
+    void forgetTaught() { setTaught ({}); }
+    // The same, inside a load that is building its network.
+    void setTaught (const Taught& t, NeuralEngine& network);
+    // Fits again when Capacity moved away from what the fit reads (message thread).
+    void refitTaughtIfStale();
+    // What the network hears while it follows a clip, from the settings now.
+    TeachSettings teachSettings() const;
+
     // The XY pad's remembered positions and the Inertia/Echo link.
     std::vector<XYCheckpoint> getXYCheckpoints() const { return xyCheckpoints.get(); }
     void setXYCheckpoints (std::vector<XYCheckpoint> checkpoints) { xyCheckpoints.set (std::move (checkpoints)); }
@@ -118,6 +143,7 @@ private:
     // A host may restore its project on a thread of its own while the editor
     // reads these.
     Guarded<std::vector<XYCheckpoint>> xyCheckpoints;
+    Guarded<Taught> taught;
     Relaxed<bool> linkLeakRecurrence = false;
 
     std::atomic<bool> coloursNeedUpdate { false };

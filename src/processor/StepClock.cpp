@@ -52,7 +52,9 @@ PhraseLock::Place Playback::placeOf (int straightPosition)
 
     const auto within = quarters - anchor + 1.0e-6;
     const auto bar = std::floor (within / barLength);
-    return { static_cast<std::int64_t> (bar), within - bar * barLength < 0.5 * stepQuarters + 1.0e-6 };
+    const auto intoBar = within - bar * barLength;
+    return { static_cast<std::int64_t> (bar), intoBar < 0.5 * stepQuarters + 1.0e-6,
+             stepQuarters > 0.0 ? static_cast<int> (std::floor (intoBar / stepQuarters + 0.5)) : 0 };
 }
 
 double Playback::swingShare() const noexcept
@@ -237,7 +239,8 @@ void Playback::stepTick (int position, int samplesLate)
 
     // What Lock wants this step to play, decided for every step so that a
     // kept phrase keeps its place.
-    const auto planned = phraseLock.plan (placeOf (position - samplesLate), mirrors.phraseLock, 1 << juce::jlimit (0, 3, mirrors.lockBarsIndex.get()));
+    const auto place = placeOf (position - samplesLate);
+    const auto planned = phraseLock.plan (place, mirrors.phraseLock, 1 << juce::jlimit (0, 3, mirrors.lockBarsIndex.get()));
 
     const auto skip = [&]
     {
@@ -269,6 +272,7 @@ void Playback::stepTick (int position, int samplesLate)
     values.controlInput1 = mirrors.controlInput1;
     // Swing moves a step, never its accent.
     values.accentValue = accentInputForStep (position - samplesLate);
+    values.stepInBar = place.stepInBar;
 
     std::array<float, numOutputs> gains;
     for (size_t i = 0; i < gains.size(); ++i)

@@ -60,8 +60,8 @@ void TaughtReadout::copyFitFrom (const TaughtReadout& other) noexcept
     std::copy (other.weights.begin(), other.weights.begin() + static_cast<std::ptrdiff_t> (used), weights.begin());
 }
 
-void TaughtReadout::features (const float* state, int units, const int* classIndexOfMove, int numClasses, int last,
-                              int beforeLast, int stepInBar, int barSteps, float* out) noexcept
+void TaughtReadout::features (const float* state, int units, const int* classIndexOfMove, int numClasses, const Memory& memory,
+                              int slots, int stepInBar, int barSteps, float* out) noexcept
 {
     const auto total = featureCountFor (units, numClasses, barSteps);
     std::fill (out, out + total, 0.0f);
@@ -76,10 +76,19 @@ void TaughtReadout::features (const float* state, int units, const int* classInd
         }
     };
 
-    oneHot (last, units);
-    oneHot (beforeLast, units + numClasses + 1);
-    const auto place = barSteps > 0 ? ((stepInBar % barSteps) + barSteps) % barSteps : 0;
-    out[units + 2 * (numClasses + 1) + place] = 1.0f;
+    oneHot (memory.lastMove, units);
+    oneHot (memory.moveBefore, units + numClasses + 1);
+    const auto barPlace = barSteps > 0 ? ((stepInBar % barSteps) + barSteps) % barSteps : 0;
+    out[units + 2 * (numClasses + 1) + barPlace] = 1.0f;
+
+    if (memory.lastSlot >= 0 && slots > 1)
+    {
+        const auto last = std::min (memory.lastSlot, slots - 1);
+        auto* place = out + total - 1 - placeFeatures;
+        place[0] = last == slots - 1 ? 1.0f : 0.0f;
+        place[1] = last == 0 ? 1.0f : 0.0f;
+        place[2] = static_cast<float> (last) / static_cast<float> (slots - 1);
+    }
     out[total - 1] = 1.0f;
 }
 
@@ -169,7 +178,7 @@ void TaughtReadout::apply (const float* state, int liveUnits, int slots, int ste
     std::array<float, maxHiddenUnits> units {};
     std::copy (state, state + std::clamp (std::min (liveUnits, hiddenUnits), 0, maxHiddenUnits), units.begin());
 
-    features (units.data(), hiddenUnits, indexOfMove.data(), numClasses, memory.lastMove, memory.moveBefore, stepInBar, stepsPerBar, x.data());
+    features (units.data(), hiddenUnits, indexOfMove.data(), numClasses, memory, slots, stepInBar, stepsPerBar, x.data());
 
     std::array<float, moves::count> scores {};
     const auto n = featureCount();

@@ -56,7 +56,8 @@ class TaughtReadout
 {
 public:
     static constexpr int maxStepsPerBar = 48;
-    static constexpr int maxFeatures = maxHiddenUnits + 2 * (moves::count + 1) + maxStepsPerBar + 1;
+    static constexpr int placeFeatures = 3;
+    static constexpr int maxFeatures = maxHiddenUnits + 2 * (moves::count + 1) + maxStepsPerBar + placeFeatures + 1;
 
     TaughtReadout();
 
@@ -103,14 +104,17 @@ public:
     int featureCount() const noexcept { return featureCountFor (hiddenUnits, numClasses, stepsPerBar); }
     static int featureCountFor (int hiddenUnits, int classes, int stepsPerBar) noexcept
     {
-        return hiddenUnits + 2 * (classes + 1) + stepsPerBar + 1;
+        return hiddenUnits + 2 * (classes + 1) + stepsPerBar + placeFeatures + 1;
     }
 
     // Writes the features of one moment into `x` (featureCount values):
-    // the live state, the last and the one before as one-hot over the classes
-    // in use (with a last place for anything else), the step in the bar, 1.
+    // the live state, the last move and the one before as one-hot over the
+    // classes in use (with a last place for anything else), the step in the
+    // bar, where the last note lies in the chord's range (at its top, at its
+    // bottom, how high: so that a line turns at the ends of a wider chord
+    // too), and 1.
     static void features (const float* state, int hiddenUnits, const int* classIndexOfMove, int classes,
-                          int last, int beforeLast, int stepInBar, int stepsPerBar, float* x) noexcept;
+                          const Memory& memory, int slots, int stepInBar, int stepsPerBar, float* x) noexcept;
 
     // The probability of each reachable move (`reachable` lists their
     // classes) from the raw scores of the classes in use: their softmax at

@@ -165,8 +165,9 @@ TaughtReadout::Fit fitTaughtReadout (const NeuralEngine& network, const TaughtCl
     for (int i = 0; i < t; ++i)
     {
         const auto& m = f.memory[static_cast<size_t> (i)];
-        TaughtReadout::features (f.states[static_cast<size_t> (i)].data(), fit.hiddenUnits, indexOfMove.data(), k, m.lastMove,
-                                 m.moveBefore, clip.steps[static_cast<size_t> (i)].step, fit.stepsPerBar, row.data());
+        const auto& step = clip.steps[static_cast<size_t> (i)];
+        TaughtReadout::features (f.states[static_cast<size_t> (i)].data(), fit.hiddenUnits, indexOfMove.data(), k, m, step.slots,
+                                 step.step, fit.stepsPerBar, row.data());
         for (int j = 0; j < width; ++j)
             x (i, j) = row[static_cast<size_t> (j)];
         y (i, indexOfMove[static_cast<size_t> (f.targets[static_cast<size_t> (i)])]) = 1.0;

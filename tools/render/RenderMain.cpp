@@ -1,6 +1,7 @@
 #include "PianoRoll.h"
 #include "Renderer.h"
 #include "Snapshot.h"
+#include "TeachReport.h"
 
 #include <juce_events/juce_events.h>
 
@@ -46,6 +47,18 @@ int main (int argc, char** argv)
             }
             std::cout << mur::render::listParameters (processor);
         }
+        return 0;
+    }
+
+    if (options->score != juce::File())
+    {
+        const auto report = mur::render::scoreReport (*options, error);
+        if (! report)
+        {
+            std::cerr << "mur-render: " << error << "\n";
+            return 2;
+        }
+        std::cout << *report << (options->json ? "\n" : "");
         return 0;
     }
 

@@ -126,6 +126,8 @@ juce::String RenderSummary::describe() const
     juce::String text;
     if (presetName.isNotEmpty())
         text << "preset:     " << presetName << "\n";
+    for (const auto& line : taught)
+        text << (line == taught[0] ? "taught:     " : "            ") << line << "\n";
     text << "tempo:      " << juce::String (tempoBpm, 2) << " BPM" << (tempoChanges ? " at the start (the file's tempo map is followed)" : "")
          << ", " << numerator << "/" << denominator << "\n"
          << "duration:   " << juce::String (seconds, 2) << " s (" << juce::String (quarters, 2) << " quarter notes)\n"
@@ -150,6 +152,8 @@ juce::String RenderSummary::toJson() const
 {
     auto object = std::make_unique<juce::DynamicObject>();
     object->setProperty ("preset", presetName);
+    if (! taught.isEmpty())
+        object->setProperty ("taught", taught.joinIntoString ("; "));
     object->setProperty ("tempoBpm", tempoBpm);
     object->setProperty ("tempoChanges", tempoChanges);
     object->setProperty ("timeSignature", juce::String (numerator) + "/" + juce::String (denominator));

@@ -3,6 +3,7 @@
 #include "persistence/MidiClipFile.h"
 
 #include "StepStatistics.h"
+#include "TeachReport.h"
 #include "TempoMap.h"
 #include "processor/AccentGains.h"
 #include "processor/ParameterIds.h"
@@ -56,6 +57,13 @@ juce::String usage()
            "  --view NAME             the network view in the picture: activity, map or topology (default activity)\n"
            "  --accents               the picture with the accent settings open (Steps, Start, Gain, Dynamics, Velocity)\n"
            "  --steps N               play N steps of the demo before the picture (default 0)\n"
+           "  --teach CLIP.mid        teach the network the clip's style first (Capacity is raised to 50),\n"
+           "                          then play INPUT (or the demo) with it\n"
+           "  --score CLIP.mid        fit on the first 3/4 of the clip's steps, score the last 1/4 (bits per step\n"
+           "                          and top-1 of the taught and drawn readouts and of Markov models); with\n"
+           "                          --json also every step: bar, step, slots, slot, scored, p\n"
+           "  --track N               the clip's part to learn (its tracks, split by channel, from 1)\n"
+           "  --chords-track N        the clip's part holding the chords (0: read them from the line)\n"
            "  --progress              always show the progress bar\n"
            "  -h, --help              this text\n";
 }
@@ -123,6 +131,18 @@ std::optional<RenderOptions> parseArguments (const juce::StringArray& args, juce
                 error = "--plot writes a .png or .svg file, not \"" + value + "\"";
                 return std::nullopt;
             }
+        }
+        else if (arg == "--teach" || arg == "--score")
+        {
+            if (! next (value))
+                return std::nullopt;
+            (arg == "--teach" ? options.teach : options.score) = cwd.getChildFile (value);
+        }
+        else if (arg == "--track" || arg == "--chords-track")
+        {
+            if (! numberIn (arg == "--track" ? 1 : 0, 256, true, "a part number"))
+                return std::nullopt;
+            (arg == "--track" ? options.track : options.chordsTrack) = static_cast<int> (number);
         }
         else if (arg == "--progress")
             options.showProgress = true;
@@ -414,6 +434,8 @@ std::optional<RenderSummary> render (const RenderOptions& options, juce::String&
     processor.getSettings().setBeatRate (defaultRateIndex);
 
     if (! applyPresetAndSettings (processor, options, error, &summary.presetName))
+        return std::nullopt;
+    if (options.teach != juce::File() && ! teachFromOptions (processor, options, error, summary.taught))
         return std::nullopt;
 
     OfflineHost host (processor, sampleRate, options.blockSize);

@@ -35,6 +35,9 @@ struct RenderOptions
     SnapshotOptions snapshotOptions;
     bool showProgress = false;
     bool showHelp = false;
+    juce::File teach;                  // a MIDI clip taught before the render
+    juce::File score;                  // a MIDI clip to score instead of rendering
+    int track = -1, chordsTrack = -1;  // the clip's parts, 1-based; -1 chooses
 };
 
 // Parses the arguments (without the program name). Returns the options, or
@@ -66,6 +69,7 @@ struct PlottedNote
 struct RenderSummary
 {
     juce::String presetName;                // the preset the render started from, if any
+    juce::StringArray taught;               // what --teach taught and changed
     double tempoBpm = 120.0;                // at the start
     bool tempoChanges = false;
     int numerator = 4, denominator = 4;     // the time signature at the start

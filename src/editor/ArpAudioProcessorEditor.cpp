@@ -77,7 +77,7 @@ ArpAudioProcessorEditor::~ArpAudioProcessorEditor()
 EditorPieces ArpAudioProcessorEditor::pieces()
 {
     return { designRoot, *presetBar, *noteWindow, *viewsPanel, *notesPanel, *neuronPath, *overlays, *pad, *ring,
-             *aboutClickArea, *captureHandle, *lockControl, highlight, *focusRing, paletteRefreshCount };
+             *aboutClickArea, *captureHandle, *lockControl, *taughtMark, highlight, *focusRing, paletteRefreshCount };
 }
 
 //==============================================================================
@@ -93,6 +93,10 @@ void ArpAudioProcessorEditor::createPieces()
 
     captureHandle = std::make_unique<CaptureHandle> (CaptureHandle::Links {
         processor.getCapturedTake(), [this] { return presets.getCurrentPresetName(); } });
+
+    taughtMark = std::make_unique<TaughtMark> (TaughtMark::Links { processor.getTeaching(), settings });
+    taughtMark->onChanged = [this] { followProcessor(); };
+    presetBar->onTeach = [this] { taughtMark->chooseAndTeach(); };
 
     lockControl = std::make_unique<LockControl>();
     lockControl->onSwitch = [this] (bool shouldLock)
@@ -267,6 +271,47 @@ void ArpAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
             g.excludeClipRegion (area);
 
     g.fillAll (juce::Colours::black.withAlpha (views::editorShadeAlpha));
+
+    // A MIDI file held over the window: where it would go, and what it does.
+    if (fileOver)
+    {
+        const auto scale = static_cast<float> (getWidth()) / static_cast<float> (designWidth);
+        const auto area = getLocalBounds().toFloat().reduced (6.0f * scale);
+        g.setColour (juce::Colour (0xffb3a9cc));
+        g.drawRoundedRectangle (area, 12.0f * scale, 2.0f * scale);
+        const auto text = FittedText::inBox ("Drop to teach MUR this clip's style", 400.0f * scale, 30.0f * scale, 20.0f * scale, 12.0f * scale);
+        const auto box = juce::Rectangle<float> (420.0f * scale, 34.0f * scale).withCentre (area.getCentre().withY (28.0f * scale));
+        g.setColour (juce::Colour (0xe0140c24));
+        g.fillRoundedRectangle (box, 17.0f * scale);
+        g.setColour (juce::Colour (0xffe0d8f4));
+        text.draw (g, box.getCentre());
+    }
+}
+
+//==============================================================================
+bool ArpAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return files.size() == 1 && TaughtMark::isMidiFile (files[0]);
+}
+
+void ArpAudioProcessorEditor::fileDragEnter (const juce::StringArray&, int, int)
+{
+    fileOver = true;
+    repaint();
+}
+
+void ArpAudioProcessorEditor::fileDragExit (const juce::StringArray&)
+{
+    fileOver = false;
+    repaint();
+}
+
+void ArpAudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
+{
+    fileOver = false;
+    repaint();
+    if (isInterestedInFileDrag (files))
+        taughtMark->teachFrom (juce::File (files[0]));
 }
 
 //==============================================================================
@@ -433,6 +478,7 @@ void ArpAudioProcessorEditor::beat (int ticks)
 
     processor.getCapturedTake().drain (playback.getTakeRecorder());
     captureHandle->follow();
+    taughtMark->follow();
     followLock();
     presetBar->refreshUndoRedo();
 

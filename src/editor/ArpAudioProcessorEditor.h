@@ -18,6 +18,7 @@
 #include "OctaveRangeControl.h"
 #include "Palette.h"
 #include "PresetBar.h"
+#include "TaughtMark.h"
 #include "TimeDials.h"
 #include "XYTrackpadOverlay.h"
 #include "overlays/OverlayHost.h"
@@ -53,6 +54,7 @@ class ViewsPanel;
 // the user does only writes to the processor; the editor then follows it
 // like any other change.
 class ArpAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                public juce::FileDragAndDropTarget,
                                 private juce::ChangeListener
 {
 public:
@@ -68,6 +70,12 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override { return focusRing->createTraverser(); }
     void visibilityChanged() override;
+
+    // A MIDI file dropped on the window teaches the network its clip.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray&, int, int) override;
+    void fileDragExit (const juce::StringArray&) override;
+    void filesDropped (const juce::StringArray& files, int, int) override;
 
     EditorPieces pieces();
 
@@ -130,6 +138,7 @@ private:
     std::unique_ptr<views::NeuronPathOverlay> neuronPath;
     std::unique_ptr<OverlayHost> overlays;
     std::unique_ptr<CaptureHandle> captureHandle;
+    std::unique_ptr<TaughtMark> taughtMark;
     std::unique_ptr<LockControl> lockControl;
 
     std::unique_ptr<RateTimeComponent> rateControl;
@@ -163,7 +172,7 @@ private:
     int heldNotesHash = 0, shownHiddenSize = -1, paletteRefreshCount = 0;
     std::uint32_t shownWeights = 0;
 
-    bool wasShowing = false, linkGuard = false;
+    bool wasShowing = false, linkGuard = false, fileOver = false;
     int ticksSinceShowingCheck = 0;
     float memorySpan = 1.0f;
 

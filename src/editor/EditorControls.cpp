@@ -121,6 +121,8 @@ std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> ArpAudioProcessor
         { reseedButton.get(), { 174, 287, 17, 17 } },
         { accentSettingsButton.get(), { 673, 139, 19, 19 } },
         { captureHandle.get(), { 708, 64, 56, 16 } },
+        // The Engine panel's header, right of its title, where no control is.
+        { taughtMark.get(), { 124, 64, 152, 16 } },
         // Beside the capture handle, where no other control is.
         { lockControl.get(), { 646, 64, 56, 16 } },
         { presetBar.get(), { PresetBar::x, PresetBar::y, PresetBar::width, PresetBar::height } },

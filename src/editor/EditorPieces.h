@@ -16,6 +16,7 @@ class ImageKnobComponent;
 class NoteWindow;
 class OverlayHost;
 class PresetBar;
+class TaughtMark;
 class ValueControl;
 class XYTrackpadOverlay;
 
@@ -42,6 +43,7 @@ struct EditorPieces
     ClickOverlay& aboutClickArea;
     CaptureHandle& capture;
     LockControl& lock;
+    TaughtMark& taught;
     Highlight& highlight;
     FocusRing& focusRing;
     // How often the palette's colours were worked out again.

@@ -331,6 +331,8 @@ juce::PopupMenu PresetBar::createMenu()
     menu.addSeparator();
     menu.addItem ("Load from file" + ellipsis, [this] { if (shown) chooseAndLoad(); });
     menu.addItem ("Save as" + ellipsis, [this] { chooseAndSave(); });
+    if (onTeach != nullptr)
+        menu.addItem ("Teach from MIDI file" + ellipsis, [this] { onTeach(); });
     menu.addItem ("Show presets folder", [this]
     {
         presets.ensurePresetFolders();

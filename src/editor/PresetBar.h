@@ -81,6 +81,8 @@ public:
     std::function<void (bool shown)> onShownChanged;
     // A preset was loaded from the bar.
     std::function<void()> onLoaded;
+    // "Teach from MIDI file…" in the menu; the item is there when this is set.
+    std::function<void()> onTeach;
 
 private:
     void refreshLabel();

@@ -1,4 +1,5 @@
 #include "Snapshot.h"
+#include "TeachReport.h"
 
 #include "OfflineHost.h"
 #include "editor/ArpAudioProcessorEditor.h"
@@ -80,6 +81,9 @@ bool writeEditorSnapshot (const juce::File& file, const RenderOptions& renderOpt
     auto fromDefaults = renderOptions;
     fromDefaults.useDefaults = fromDefaults.preset.isEmpty();
     if (! applyPresetAndSettings (processor, fromDefaults, error))
+        return false;
+    juce::StringArray taught;
+    if (renderOptions.teach != juce::File() && ! teachFromOptions (processor, renderOptions, error, taught))
         return false;
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     auto* arpEditor = dynamic_cast<ArpAudioProcessorEditor*> (editor.get());

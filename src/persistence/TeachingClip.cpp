@@ -147,20 +147,25 @@ Chord chordOf (const std::set<int>& pitches)
     return { classes.begin(), classes.end() };
 }
 
-// Which slot of `chord` voiced upwards from `base` a pitch plays: the
-// nearest chord tone (the lower on a tie), in its octave.
+// Which slot of `chord` voiced upwards from `base` (the line's lowest
+// note, where a player would hold it) a pitch plays: the nearest chord tone
+// (the lower on a tie), in its octave.
 int slotOf (int pitch, const Chord& chord, int base, int octaves)
 {
+    std::vector<int> offsets;
+    for (auto pc : chord)
+        offsets.push_back (((pc - base % 12) % 12 + 12) % 12);
+    std::sort (offsets.begin(), offsets.end());
+
     int bestSlot = 0, bestDistance = 1000;
     for (int octave = 0; octave < octaves; ++octave)
-        for (size_t i = 0; i < chord.size(); ++i)
+        for (size_t i = 0; i < offsets.size(); ++i)
         {
-            const auto tone = base + 12 * octave + ((chord[i] - base % 12) + 12) % 12;
-            const auto distance = std::abs (tone - pitch);
+            const auto distance = std::abs (base + 12 * octave + offsets[i] - pitch);
             if (distance < bestDistance)
             {
                 bestDistance = distance;
-                bestSlot = octave * static_cast<int> (chord.size()) + static_cast<int> (i);
+                bestSlot = octave * static_cast<int> (offsets.size()) + static_cast<int> (i);
             }
         }
     return bestSlot;
@@ -184,7 +189,7 @@ ClipSteps readClip (const juce::MidiFile& file, const juce::String& name, const 
 
     const auto count = static_cast<int> (parts.size());
     if (choice.linePart > count || choice.chordsPart > count)
-        return result.error = "This file has " + juce::String (count) + " parts; there is no part "
+        return result.error = "This file has " + juce::String (count) + (count == 1 ? " part" : " parts") + "; there is no part "
                               + juce::String (std::max (choice.linePart, choice.chordsPart)) + ".", result;
 
     // The chord part first, so that it is never taken for the line.
@@ -285,7 +290,7 @@ ClipSteps readClip (const juce::MidiFile& file, const juce::String& name, const 
             pitchAt[static_cast<size_t> (i)] = std::max (pitchAt[static_cast<size_t> (i)], n.pitch);
     }
 
-    // The octaves the line spans, from the octave of its lowest note.
+    // The octaves the line spans from its lowest note.
     int lowest = 127, highest = 0;
     for (auto p : pitchAt)
         if (p >= 0)
@@ -293,7 +298,7 @@ ClipSteps readClip (const juce::MidiFile& file, const juce::String& name, const 
             lowest = std::min (lowest, p);
             highest = std::max (highest, p);
         }
-    const auto base = 12 * (lowest / 12);
+    const auto base = lowest;
     result.octaves = std::clamp ((highest - base) / 12 + 1, 1, maxOctaveRange);
 
     size_t widest = 0;

@@ -1,5 +1,7 @@
 #include "engine/NetworkShaping.h"
+#include "engine/TeachFit.h"
 #include "engine/WholeStep.h"
+#include "../engine/TeachingClips.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,6 +104,22 @@ void denseMultiplyAddFloor (benchmark::State& state)
     }
 }
 BENCHMARK (denseMultiplyAddFloor);
+
+// Teaching a clip of 256 steps (16 bars of 1/16, up and down through a
+// chord of six slots with a skip now and then) at Capacity 50: the whole
+// fit, with its cross-validation. The goal is 50 ms or less on one core.
+void fitTaughtReadout256Steps (benchmark::State& state)
+{
+    const auto engine = makeEngine (50);
+    const auto clip = test::composeClip ("bench", 16, 16, [] (int) { return 6; }, [] (int i, int n, std::mt19937& r)
+                                         { return r() % 7 == 0 ? static_cast<int> (r() % static_cast<unsigned> (n)) : i % n; });
+    TeachSettings settings;
+    settings.restEnabled = false;
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (fitTaughtReadout (engine, clip, settings));
+}
+BENCHMARK (fitTaughtReadout256Steps)->Unit (benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,6 +2,8 @@
 #include "host/BuiltVst3.h"
 #include "wine/Scenario.h"
 #include "StateRestore.h"
+#include "XdndDrop.h"
+#include "persistence/TeachingClipFiles.h"
 
 #include "TestHelpers.h"
 #include "plugin/ArpAudioProcessor.h"
@@ -853,6 +855,45 @@ TEST (EditorWindow, TheStandaloneStartsAgainWithNothingToUndo)
 
     EXPECT_LT (afterStart, 3) << "Undo is enabled right after the start";
     EXPECT_GT (afterEdit, 10) << "an edit did not enable Undo (the test lost the window)";
+}
+
+TEST (EditorWindow, AMidiFileDroppedOnTheWindowTeachesTheNetworkAndTheMarkShowsIt)
+{
+    if (std::getenv ("MUR_NO_DISPLAY") != nullptr)
+        GTEST_SKIP() << "no X display";
+
+    HostedEditor hosted;
+    ASSERT_TRUE (hosted.isOpen());
+
+    // At full Capacity nothing is asked, and a clip of 1/16 notes within an
+    // octave changes nothing else: the drop teaches at once.
+    for (auto* parameter : hosted.instance->getParameters())
+        if (parameter->getName (64) == "Capacity")
+            parameter->setValueNotifyingHost (1.0f);
+    pump (200);
+
+    juce::TemporaryFile clip (".mid");
+    const auto file = test::midiFileOf ({ test::lineOf (4, 0.25, 4.0, [] (int i) { const int up[] = { 60, 64, 67 }; return up[i % 3]; }) });
+    ASSERT_TRUE (clip.getFile().replaceWithData (file.getData(), file.getSize()));
+
+    const juce::Rectangle<int> markArea (hosted.onScreen (124, 64), hosted.onScreen (276, 80));
+    const auto before = grabScreen (markArea);
+    test::XdndDrop drop;
+    EXPECT_TRUE (drop.drop (hosted.onScreen (540, 300), clip.getFile(), pump));
+    pump (500);
+
+    juce::MemoryBlock state;
+    hosted.instance->getStateInformation (state);
+    // The plug-in's own state, inside what JUCE's VST3 host keeps of it.
+    juce::MemoryBlock component;
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize())))
+        if (const auto* child = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (child->getAllSubText());
+    const auto* bytes = static_cast<const char*> (component.getData());
+    const auto wanted = ("<Taught name=\"" + clip.getFile().getFileNameWithoutExtension() + "\"").toStdString();
+    EXPECT_NE (std::search (bytes, bytes + component.getSize(), wanted.begin(), wanted.end()), bytes + component.getSize());
+    EXPECT_GT (pixelsChanged (before, grabScreen (markArea)), 100) << "the mark did not appear";
+    keepIfAsked (grabScreen (markArea), "MUR_TAUGHT_MARK_PNG");
 }
 
 } // namespace

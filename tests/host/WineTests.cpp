@@ -2,6 +2,9 @@
 #include "PluginHost.h"
 #include "Scenario.h"
 #include "WineHelpers.h"
+#include "persistence/Teaching.h"
+#include "persistence/TeachingClipFiles.h"
+#include "plugin/ArpAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +188,30 @@ TEST_F (UnderWine, ALockedProjectPlaysItsPhraseAgainOnBothBuilds)
     for (juce::int64 n = 0; n + 16 < 32; ++n)
         EXPECT_EQ (at (n + 16), at (n)) << "eighth " << n;
 
+    EXPECT_EQ (windowsPlays (stateFile), linux);
+}
+
+TEST_F (UnderWine, ATaughtProjectPlaysTheSameOnBothBuilds)
+{
+    // Taught here (the same code as the bundles), as a project saved after
+    // a clip was dropped on MUR brings it: its readout travels in the state.
+    ArpAudioProcessor taught;
+    const auto clip = test::midiFileOf ({ test::lineOf (4, 0.25, 4.0, [] (int i) { const int line[] = { 60, 67, 64, 72, 67, -1 }; return line[i % 6]; }) });
+    ASSERT_TRUE (taught.getTeaching().teach (teaching::readClip (clip, "zigzag", {}), true).ok());
+    juce::MemoryBlock document;
+    taught.getStateInformation (document);
+    juce::XmlElement wrapped ("VST3PluginState");
+    wrapped.createNewChildElement ("IComponent")->addTextElement (document.toBase64Encoding());
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (wrapped, state);
+    const auto stateFile = scratch.getChildFile ("taught.state");
+    ASSERT_TRUE (stateFile.replaceWithData (state.getData(), state.getSize()));
+
+    auto linuxReplay = linuxInstance();
+    ASSERT_NE (linuxReplay, nullptr);
+    linuxReplay->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    const auto linux = scenario::playChord (*linuxReplay);
+    EXPECT_NE (linux, scenario::playChord (*linuxInstance())) << "the taught readout did not play";
     EXPECT_EQ (windowsPlays (stateFile), linux);
 }
 

@@ -80,9 +80,27 @@ const std::vector<FactoryPreset>& factoryPresets()
           { { "beatRate", 5 }, { "hiddenSize", 12 }, { "softmaxGain", 1.4f }, { "repeatGain", 0.2f }, { "noteGain0", 0.35f },
             { "gatePercentage", 45 }, { "swing", 56 }, { "accentDynamics", 100 }, { "fixedVelocity", 88 } },
           { 1.0f, -0.8f, 0.2f, -0.8f, 0.6f, -0.8f, 0.2f, 0.4f } },
+        // Taught a clip each: the network plays its style over any chord.
+        { "Rise and Fall", 21,
+          { { "beatRate", 5 }, { "hiddenSize", 50 }, { "octaveRange", 2 }, { "gatePercentage", 60 } },
+          { 1.0f, -0.4f, 0.2f, -0.4f }, 0, false, { 16, 6, { 0, 1, 2, 3, 4, 5, 4, 3, 2, 1 } } },
+        { "Broken Thirds", 34,
+          { { "beatRate", 5 }, { "hiddenSize", 50 }, { "octaveRange", 2 }, { "gatePercentage", 50 }, { "accentDynamics", 40 } },
+          { 1.0f, -0.5f, 0.3f, -0.5f }, 0, false, { 16, 6, { 0, 2, 1, 3, 2, 4, 3, 5, 4, 2, 3, 1, 2, 0, 1, -1 } } },
+        { "Rolling Triplets", 55,
+          { { "beatRate", 6 }, { "hiddenSize", 50 }, { "octaveRange", 2 }, { "gatePercentage", 70 } },
+          { 1.0f, -0.3f, -0.3f }, 0, false, { 12, 6, { 0, 1, 2, 3, 4, 5, 2, 3, 4, 5, 0, 1 } } },
     };
 
     return list;
+}
+
+TaughtClip TaughtPattern::clip (const char* name) const
+{
+    TaughtClip result { name, stepsPerBar, {} };
+    for (int i = 0; i < 8 * stepsPerBar; ++i)
+        result.steps.push_back ({ i / stepsPerBar, i % stepsPerBar, slots, cycle[static_cast<size_t> (i) % cycle.size()] });
+    return result;
 }
 
 void apply (const FactoryPreset& preset, ArpAudioProcessor& processor)
@@ -99,6 +117,16 @@ void apply (const FactoryPreset& preset, ArpAudioProcessor& processor)
     for (int i = 0; i < steps; ++i)
         processor.getSettings().setBeatPulseGain (i, preset.accents[static_cast<size_t> (i)]);
     processor.getSettings().setStartStep (preset.startStep);
+
+    // Taught last, on the network and settings it will play with.
+    if (! preset.taught.cycle.empty())
+    {
+        auto& settings = processor.getSettings();
+        const auto clip = preset.taught.clip (preset.name);
+        if (std::find (preset.taught.cycle.begin(), preset.taught.cycle.end(), -1) != preset.taught.cycle.end())
+            settings.setNoteGain (0, 0.5f);
+        settings.teach (clip);
+    }
 }
 
 juce::Array<juce::File> writeAll (const juce::File& folder)

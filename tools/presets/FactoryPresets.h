@@ -5,8 +5,20 @@
 namespace mur::presets
 {
 
+// A clip a factory preset is taught, composed as slots of a chord: a cycle
+// of slots (-1 a rest) repeated over eight bars.
+struct TaughtPattern
+{
+    int stepsPerBar = 16;
+    int slots = 6;
+    std::vector<int> cycle;
+
+    TaughtClip clip (const char* name) const;
+};
+
 // One factory preset: a seed for its network and the settings that make its
-// character. Applied to a fresh processor, then saved as a preset file.
+// character, and perhaps a clip it was taught. Applied to a fresh processor,
+// then saved as a preset file.
 struct FactoryPreset
 {
     const char* name;
@@ -18,6 +30,7 @@ struct FactoryPreset
     // preset keeps (each chord note once per chord, runs of three at most,
     // no loop shorter than eight steps).
     bool repetitive = false;
+    TaughtPattern taught {};
 };
 
 const std::vector<FactoryPreset>& factoryPresets();

@@ -7,7 +7,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${MUR_BUILD_DIR:-$root/build}"
 docs="$root/docs"
 
-bash "$root/scripts/build.sh" --target mur-render >&2
+bash "$root/scripts/build.sh" --target mur-render --target mur-make-presets >&2
 render="$build/tools/mur-render"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
@@ -22,9 +22,14 @@ done
 "$render" --snapshot "$docs/lock.png" --size 2156x1078 --area 600,56,180,30 --set Lock=on --steps 80 -o "$scratch/lock.mid" >/dev/null
 "$render" --snapshot "$docs/groove.png" --size 2156x1078 --area 300,56,478,483 --accents --preset "Swung Sixteenths" \
     -o "$scratch/groove.mid" >/dev/null
+# Teaching: the mark in the Engine panel, and the demo played in the taught style.
+"$build/tools/mur-make-presets" "$scratch/presets" --clips "$scratch/clips" >/dev/null
+"$render" --snapshot "$docs/teach.png" --size 2156x1078 --area 20,56,270,200 --view map --steps 48 \
+    --teach "$scratch/clips/Broken Thirds.mid" -o "$scratch/teach.mid" >/dev/null
+"$render" --defaults --teach "$scratch/clips/Broken Thirds.mid" --plot "$docs/teach-roll.png" -o "$scratch/teach-roll.mid" >/dev/null
 # The preset menu, opened with a right-click in a real window (on a private
 # X server the window tests start themselves).
 cmake --build "$build" --target mur_window_tests >&2
 (cd "$root" && MUR_MENU_CAPTURE=docs/preset-menu.png "$build/tests/mur_window_tests" \
     --gtest_filter='EditorWindow.ARightClickOnThePresetNameOpensTheMenuAndLoadsAFactoryPreset' >/dev/null)
-echo "pictures: docs/editor.png, docs/view-{activity,map,topology}.png, docs/capture.png, docs/demo-roll.png, docs/groove.png, docs/lock.png, docs/preset-menu.png"
+echo "pictures: docs/editor.png, docs/view-{activity,map,topology}.png, docs/capture.png, docs/demo-roll.png, docs/groove.png, docs/lock.png, docs/teach.png, docs/teach-roll.png, docs/preset-menu.png"

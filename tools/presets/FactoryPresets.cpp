@@ -1,5 +1,7 @@
 #include "FactoryPresets.h"
 
+#include "persistence/MidiClipFile.h"
+
 namespace mur::presets
 {
 
@@ -142,6 +144,44 @@ juce::Array<juce::File> writeAll (const juce::File& folder)
         processor.getPresets().savePreset (file);
         if (file.existsAsFile())
             written.add (file);
+    }
+
+    return written;
+}
+
+juce::Array<juce::File> writeTaughtClips (const juce::File& folder)
+{
+    juce::Array<juce::File> written;
+    folder.createDirectory();
+    const std::vector<std::vector<int>> chords { { 60, 64, 67 }, { 57, 60, 64 }, { 53, 57, 60 }, { 55, 59, 62 } };
+
+    for (const auto& preset : factoryPresets())
+    {
+        if (preset.taught.cycle.empty())
+            continue;
+
+        const auto clip = preset.taught.clip (preset.name);
+        const auto quarters = 4.0 / clip.stepsPerBar;
+        midifile::Clip file;
+        file.trackName = preset.name;
+        file.tempos.push_back ({ 0.0, 120.0 });
+        for (size_t i = 0; i < clip.steps.size(); ++i)
+        {
+            const auto& step = clip.steps[i];
+            if (step.slot < 0)
+                continue;
+            const auto& chord = chords[static_cast<size_t> (step.bar / 2) % chords.size()];
+            const auto octaves = step.slot / static_cast<int> (chord.size());
+            const auto pitch = chord[static_cast<size_t> (step.slot) % chord.size()] + 12 * octaves;
+            const auto start = static_cast<double> (i) * quarters;
+            file.events.emplace_back (start, juce::MidiMessage::noteOn (1, pitch, static_cast<juce::uint8> (96)));
+            file.events.emplace_back (start + quarters * 0.8, juce::MidiMessage::noteOff (1, pitch));
+        }
+        file.endQuarters = static_cast<double> (clip.steps.size()) * quarters;
+
+        const auto target = folder.getChildFile (juce::String (preset.name) + ".mid");
+        if (midifile::write (midifile::toMidiFile (file), target).wasOk())
+            written.add (target);
     }
 
     return written;

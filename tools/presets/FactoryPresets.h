@@ -41,4 +41,9 @@ void apply (const FactoryPreset& preset, ArpAudioProcessor& processor);
 // Writes every factory preset into a folder; returns the files written.
 juce::Array<juce::File> writeAll (const juce::File& folder);
 
+// Writes the clips the taught factory presets learnt, as a player would
+// have played them (over C, A minor, F and G, two bars each, from middle C),
+// as standard MIDI files named after their presets; returns the files.
+juce::Array<juce::File> writeTaughtClips (const juce::File& folder);
+
 } // namespace mur::presets

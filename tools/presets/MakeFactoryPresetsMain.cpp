@@ -4,12 +4,13 @@
 
 #include <iostream>
 
-// Writes MUR's factory presets into the folder given as the only argument.
+// Writes MUR's factory presets into the folder given as the first argument,
+// and with --clips the clips the taught ones learnt.
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && ! (argc == 4 && juce::String (argv[2]) == "--clips"))
     {
-        std::cerr << "usage: mur-make-presets FOLDER\n";
+        std::cerr << "usage: mur-make-presets FOLDER [--clips CLIPS_FOLDER]\n";
         return 2;
     }
 
@@ -23,6 +24,11 @@ int main (int argc, char** argv)
 
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
     const auto written = mur::presets::writeAll (folder);
+    if (argc == 4)
+    {
+        const auto clips = mur::presets::writeTaughtClips (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[3])));
+        std::cout << "mur-make-presets: " << clips.size() << " taught clips\n";
+    }
     scratch.deleteRecursively();
 
     std::cout << "mur-make-presets: " << written.size() << " presets in " << folder.getFullPathName() << "\n";

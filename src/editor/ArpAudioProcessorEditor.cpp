@@ -333,6 +333,7 @@ void ArpAudioProcessorEditor::followProcessor()
 
     followControls();
     presetBar->follow();
+    taughtMark->follow();
     ring->syncFromProcessor();
     if (! pad->getPad().isFollowing())
     {
@@ -478,7 +479,6 @@ void ArpAudioProcessorEditor::beat (int ticks)
 
     processor.getCapturedTake().drain (playback.getTakeRecorder());
     captureHandle->follow();
-    taughtMark->follow();
     followLock();
     presetBar->refreshUndoRedo();
 

@@ -113,7 +113,8 @@ TEST_F (FirstMinute, TheMenuListsTheFactoryFirstTicksTheCurrentAndLoadsAsTheArro
     EXPECT_EQ (texts[user + 2], "Live");
     EXPECT_EQ (texts[user + 3], "Encore");
     EXPECT_TRUE (entries[static_cast<size_t> (user + 3)].ticked); // the last one saved
-    EXPECT_EQ (texts.size() - texts.indexOf (juce::String (juce::CharPointer_UTF8 ("Load from file\xe2\x80\xa6"))), 3);
+    EXPECT_EQ (texts.size() - texts.indexOf (juce::String (juce::CharPointer_UTF8 ("Load from file\xe2\x80\xa6"))), 4);
+    EXPECT_TRUE (texts.contains (juce::String (juce::CharPointer_UTF8 ("Teach from MIDI file\xe2\x80\xa6"))));
     EXPECT_TRUE (texts.contains ("Show presets folder"));
 
     // Choosing a factory preset: one undo step, the edit mark gone, ticked.

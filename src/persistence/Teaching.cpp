@@ -68,6 +68,11 @@ Teaching::Outcome Teaching::teach (const teaching::ClipSteps& steps, bool raiseC
         outcome.notes.add ("Capacity raised from " + juce::String (mirrors.hiddenSize.get()) + " to " + juce::String (learningCapacity));
         settings.setHiddenSize (learningCapacity);
     }
+    else if (mirrors.hiddenSize < learningCapacity)
+    {
+        outcome.notes.add ("Capacity kept at " + juce::String (mirrors.hiddenSize.get()) + " (at " + juce::String (learningCapacity)
+                           + " it learns the clip far better)");
+    }
     if (steps.octaves > mirrors.octaveRange)
     {
         outcome.notes.add ("Octaves raised to " + juce::String (steps.octaves) + " to cover the clip");

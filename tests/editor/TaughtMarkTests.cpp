@@ -50,11 +50,12 @@ TEST_F (TaughtEditor, ADroppedClipTeachesAndTheMarkFollowsUndoRedoAndRestores)
     processor->getStateInformation (before);
     editor->filesDropped ({ clip.getFullPathName() }, 10, 10);
 
-    // Capacity 5 was offered a raise and kept; the clip's range of two
-    // octaves was said.
+    // Capacity 5 was offered a raise and kept; that and the clip's range of
+    // two octaves were said.
     EXPECT_EQ (asked, std::vector<int> { 5 });
     EXPECT_EQ (processor->getSettings().getMirrors().hiddenSize, 5);
     ASSERT_EQ (told.size(), 1);
+    EXPECT_TRUE (told[0].contains ("Capacity kept at 5")) << told[0];
     EXPECT_TRUE (told[0].contains ("Octaves raised to 2")) << told[0];
     EXPECT_TRUE (mark().isVisible());
     EXPECT_EQ (mark().getText(), "Taught: Zigzag, 64 steps");

@@ -416,7 +416,7 @@ void ArpAudioProcessorEditor::followPalette()
 //==============================================================================
 void ArpAudioProcessorEditor::copySlots()
 {
-    expandSlots (playback.getHeldNotes(), settings.getMirrors().octaveRange, slots);
+    expandSlots (playback.getHeldNotes(), settings.getMirrors().whole (ids::pos::octaveRange), slots);
 }
 
 void ArpAudioProcessorEditor::feedPublishedStep()
@@ -513,7 +513,7 @@ void ArpAudioProcessorEditor::followLock()
 {
     const auto& m = settings.getMirrors();
     const auto phase = playback.isPhrasePlaying() ? LockControl::Phase::playing : LockControl::Phase::waiting;
-    lockControl->show (m.phraseLock, m.lockBarsIndex, phase);
+    lockControl->show (m.on (ids::pos::phraseLock), m.whole (ids::pos::lockBars), phase);
 }
 
 } // namespace mur

@@ -225,12 +225,12 @@ void CircularTimeComponent::syncFromProcessor()
     gainKnob->setValue (controls::positionForAccentGain (m.pulseGain), juce::dontSendNotification);
     if (! dynamicsKnob->isInGesture())
     {
-        dynamicsKnob->setValue (controls::positionForAccentDynamics (m.accentDynamics), juce::dontSendNotification);
+        dynamicsKnob->setValue (controls::positionForAccentDynamics (m.real (ids::pos::accentDynamics)), juce::dontSendNotification);
         dynamicsKnob->labelText = dynamicsKnob->valueText (dynamicsKnob->getValue());
     }
     if (! velocityKnob->isInGesture())
     {
-        velocityKnob->setValue (controls::positionForFixedVelocity (m.fixedVelocity), juce::dontSendNotification);
+        velocityKnob->setValue (controls::positionForFixedVelocity (m.whole (ids::pos::fixedVelocity)), juce::dontSendNotification);
         velocityKnob->labelText = velocityKnob->valueText (velocityKnob->getValue());
     }
 

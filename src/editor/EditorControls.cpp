@@ -246,7 +246,7 @@ void ArpAudioProcessorEditor::followControls()
             control.setValue (target, juce::dontSendNotification);
     };
     show (*inertiaKnob, controls::inertiaPosition (m.leakRate));
-    show (*octaveControl, controls::positionForOctaveRange (m.octaveRange));
+    show (*octaveControl, controls::positionForOctaveRange (m.whole (ids::pos::octaveRange)));
     show (*echoKnob, controls::echoPosition (m.recurrenceScale));
     show (*repetitionKnob, juce::jlimit (0.0f, 1.0f, m.repeatGain.get()));
     show (*proximityKnob, m.neighborGain);
@@ -264,7 +264,7 @@ void ArpAudioProcessorEditor::followControls()
     follow (*capacityKnob, controls::positionForHiddenSize (m.hiddenSize));
     follow (*randomSlider, controls::positionForSoftmaxGain (m.softmaxGain));
     follow (*lengthControl, controls::positionForGate (m.gatePercentage));
-    follow (*swingControl, controls::positionForSwing (m.swing));
+    follow (*swingControl, controls::positionForSwing (m.real (ids::pos::swing)));
 }
 
 //==============================================================================

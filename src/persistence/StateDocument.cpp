@@ -187,7 +187,7 @@ void StateDocument::write (juce::MemoryBlock& destination, bool includeTransport
             for (; nextOwn < std::size (ownAttributes) && ownAttributes[nextOwn].first < spec.documentPlace; ++nextOwn)
                 ownAttributes[nextOwn].second();
 
-            const auto value = spec.current (settings);
+            const auto value = spec.valueIn (settings);
             if (spec.isWholeNumber())
                 root.setAttribute (spec.id, juce::roundToInt (value));
             else
@@ -338,7 +338,7 @@ void StateDocument::applySettings (const juce::XmlElement& root, bool includeTra
             value = juce::jlimit (-3.0e38, 3.0e38, readReal (root, name, spec.whenMissing));
 
         if (std::isfinite (value))
-            spec.apply (settings, spec.familyIndex, value);
+            spec.set (settings, value);
     }
 
     if (const auto* gains = root.getChildByName ("NoteGains"))
@@ -469,17 +469,16 @@ bool StateDocument::readLegacy (const void* data, int sizeInBytes)
             continue;
 
         const auto& spec = parameterTable()[static_cast<size_t> (index)];
-        spec.apply (settings, spec.familyIndex,
-                    static_cast<float> (stored (spec.id, bridge.rawValue (index))));
+        spec.set (settings, static_cast<float> (stored (spec.id, bridge.rawValue (index))));
     }
 
-    // The earlier form knew only one octave, and no groove.
-    settings.setOctaveRange (juce::roundToInt (stored ("octaveRange", 1.0)));
-    settings.setSwing (static_cast<float> (stored ("swing", 50.0)));
-    settings.setAccentDynamics (static_cast<float> (stored ("accentDynamics", 0.0)));
-    settings.setFixedVelocity (juce::roundToInt (stored ("fixedVelocity", 0.0)));
-    settings.setPhraseLock (false);
-    settings.setLockBars (1);
+    // The earlier form knew nothing added after the accents: each takes what
+    // an older document gives it (one octave, no groove, unlocked).
+    for (int index = ids::pos::beatPulseGain1 + ids::numAccentParams; index < ids::numParameters; ++index)
+    {
+        const auto& spec = parameterTable()[static_cast<size_t> (index)];
+        spec.set (settings, stored (spec.id, spec.whenMissing));
+    }
 
     if (const auto* accents = xml->getChildByName ("BeatPulseGains"))
     {

@@ -73,7 +73,7 @@ Teaching::Outcome Teaching::teach (const teaching::ClipSteps& steps, bool raiseC
         outcome.notes.add ("Capacity kept at " + juce::String (mirrors.hiddenSize.get()) + " (at " + juce::String (learningCapacity)
                            + " it learns the clip far better)");
     }
-    if (steps.octaves > mirrors.octaveRange)
+    if (steps.octaves > mirrors.whole (ids::pos::octaveRange))
     {
         outcome.notes.add ("Octaves raised to " + juce::String (steps.octaves) + " to cover the clip");
         settings.setOctaveRange (steps.octaves);

@@ -141,8 +141,7 @@ void ArpAudioProcessor::parameterChanged (const juce::String& parameterID, float
     // Found by position, without allocating: this also runs on the audio thread.
     if (const auto index = parameterIndexOf (parameterID); index >= 0)
     {
-        const auto& spec = parameterTable()[static_cast<size_t> (index)];
-        spec.apply (settings, spec.familyIndex, newValue);
+        parameterTable()[static_cast<size_t> (index)].set (settings, newValue);
     }
 
     bridge.postChangeNotification();

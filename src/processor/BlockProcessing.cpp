@@ -200,7 +200,7 @@ void Playback::process (juce::MidiBuffer& midi, int numSamples, juce::AudioPlayH
     for (auto& entry : previewNoteOffs)
         entry.dueSample -= numSamples;
 
-    if (! mirrors.phraseLock)
+    if (! mirrors.on (ids::pos::phraseLock))
         phraseLock.release();
     if (const auto generation = phraseLock.getGeneration(); generation != publishedPhraseGeneration)
     {

@@ -1,5 +1,7 @@
 #include "ParameterBridge.h"
 
+#include "ParameterTable.h"
+
 #include <cmath>
 #include <limits>
 
@@ -73,13 +75,13 @@ void ParameterBridge::writeBack (int parameterIndex, double value)
 
     juce::var newValue (value);
 
-    if (parameterIndex == ids::pos::hiddenSize || parameterIndex == ids::pos::beatRate
-        || parameterIndex == ids::pos::numSteps || parameterIndex == ids::pos::pulseTimeShiftStep
-        || parameterIndex == ids::pos::lockBars)
-        newValue = juce::roundToInt (value);
-    else if (parameterIndex == ids::pos::holdMode || parameterIndex == ids::pos::bypassNoteGains
-             || parameterIndex == ids::pos::phraseLock)
+    // The tree holds whole numbers and switches as such, as the host's own
+    // changes leave them there.
+    const auto kind = parameterTable()[static_cast<size_t> (parameterIndex)].kind;
+    if (kind == ParameterKind::toggle)
         newValue = value >= 0.5;
+    else if (kind != ParameterKind::real && kind != ParameterKind::meta)
+        newValue = juce::roundToInt (value);
 
     const auto& id = ids::at (parameterIndex);
 

@@ -1,39 +1,44 @@
 #pragma once
 
+#include "ParameterRows.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// Host positions of the parameters. Hosts store automation and projects by
-// ID and by position, so neither the IDs (in the parameter table) nor these
-// positions ever change.
+// Host positions of the parameters, from their rows.
 namespace mur::ids
 {
 
 inline constexpr int versionHint = 1;
 
-inline constexpr int numNoteGains = 51;       // "noteGain0" (Breath) .. "noteGain50"
-inline constexpr int numAccentParams = 16; // "beatPulseGain1" .. "beatPulseGain16"
-inline constexpr int numParameters = 95;
+inline constexpr int numParameters = parameterCount();
+inline constexpr int numNoteGains = parameterRowOf ("noteGain").count;          // "noteGain0" (Breath) .. "noteGain50"
+inline constexpr int numAccentParams = parameterRowOf ("beatPulseGain").count; // "beatPulseGain1" .. "beatPulseGain16"
 
-// Host positions of the single parameters; the note gains take 0 to 50 and
-// the accent gains 73 to 88, the octave range 89, the groove 90 to 92, the
-// phrase lock 93 and 94.
+// A parameter's host position, from its row.
+constexpr int position (std::string_view id) { return parameterPosition (id); }
+
+// The host positions the code names most.
 namespace pos
 {
-    inline constexpr int noteGain0 = 0;
-    inline constexpr int leakRate = 51, recurrenceScale = 52, feedbackScale = 53, noiseAmount = 54,
-                         hiddenSize = 55, activationGain = 56, biasGain = 57, softmaxGain = 58,
-                         pulseTimeShift = 59, pulseGain = 60, repeatGain = 61, neighborGain = 62,
-                         gatePercentage = 63, holdMode = 64, beatRate = 65, controlInput0 = 66,
-                         controlInput1 = 67, bypassNoteGains = 68, darkPaletteBias = 69,
-                         lightPaletteBias = 70, numSteps = 71, pulseTimeShiftStep = 72;
-    inline constexpr int beatPulseGain1 = 73;
-    // Added after the first 89, so that no earlier position moved.
-    inline constexpr int octaveRange = 89;
-    // The groove: swing, the accents' dynamics and a fixed velocity.
-    inline constexpr int swing = 90, accentDynamics = 91, fixedVelocity = 92;
-    // Phrase lock: keep the phrase just heard, and over how many bars.
-    inline constexpr int phraseLock = 93, lockBars = 94;
+    inline constexpr int noteGain0 = position ("noteGain"), leakRate = position ("leakRate"),
+                         recurrenceScale = position ("recurrenceScale"), feedbackScale = position ("feedbackScale"),
+                         noiseAmount = position ("noiseAmount"), hiddenSize = position ("hiddenSize"),
+                         activationGain = position ("activationGain"), biasGain = position ("biasGain"),
+                         softmaxGain = position ("softmaxGain"), pulseTimeShift = position ("pulseTimeShift"),
+                         pulseGain = position ("pulseGain"), repeatGain = position ("repeatGain"),
+                         neighborGain = position ("neighborGain"), gatePercentage = position ("gatePercentage"),
+                         holdMode = position ("holdMode"), beatRate = position ("beatRate"),
+                         controlInput0 = position ("controlInput0"), controlInput1 = position ("controlInput1"),
+                         bypassNoteGains = position ("bypassNoteGains"), darkPaletteBias = position ("darkPaletteBias"),
+                         lightPaletteBias = position ("lightPaletteBias"), numSteps = position ("numSteps"),
+                         pulseTimeShiftStep = position ("pulseTimeShiftStep"), beatPulseGain1 = position ("beatPulseGain"),
+                         octaveRange = position ("octaveRange"), swing = position ("swing"),
+                         accentDynamics = position ("accentDynamics"), fixedVelocity = position ("fixedVelocity"),
+                         phraseLock = position ("phraseLock"), lockBars = position ("lockBars");
 } // namespace pos
+
+static_assert (pos::leakRate == 51 && pos::beatPulseGain1 == 73 && pos::octaveRange == 89 && pos::lockBars == 94,
+               "host positions never move");
 
 // The ID at a host position, and the IDs of the two families ("noteGain3",
 // "beatPulseGain12"); the texts themselves live in the parameter table.
@@ -43,7 +48,7 @@ inline const juce::String& beatPulseGain (int index) { return at (pos::beatPulse
 
 inline juce::ParameterID versioned (const juce::String& id) { return { id, versionHint }; }
 
-// All 95 IDs in host order, as the parameter table lists them.
+// All IDs in host order, as the parameter table lists them.
 const juce::StringArray& all();
 
 } // namespace mur::ids

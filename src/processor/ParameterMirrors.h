@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ParameterIds.h"
 #include "engine/Relaxed.h"
 
+#include <array>
 #include <cstdint>
 
 namespace mur
@@ -34,18 +36,26 @@ struct ParameterMirrors
     Relaxed<double> gatePercentage = 50.0;
     Relaxed<std::int32_t> rateIndex = 5;
 
-    // How many octaves the held notes are spread over (1 to 4).
-    Relaxed<std::int32_t> octaveRange = 1;
+    // The values that only sit in their mirror, by host position (clamped to
+    // their range, whole where their row says): Octaves, the groove (Swing,
+    // Dynamics, Velocity), Lock and Lock bars, and whatever plain value is
+    // added next. They start at their rows' defaults.
+    std::array<Relaxed<float>, parameterCount()> values = defaults();
 
-    // The groove: the first step's share of each pair in percent (50 is
-    // straight), how far accents move velocity in percent, and the velocity
-    // every note takes (0: the key's own).
-    Relaxed<float> swing = 50.0f, accentDynamics = 0.0f;
-    Relaxed<std::int32_t> fixedVelocity = 0;
+    float real (int position) const noexcept { return values[static_cast<size_t> (position)].get(); }
+    std::int32_t whole (int position) const noexcept { return static_cast<std::int32_t> (values[static_cast<size_t> (position)].get()); }
+    bool on (int position) const noexcept { return values[static_cast<size_t> (position)].get() >= 0.5f; }
 
-    // Phrase lock, and its length as a choice: 0 to 3 for 1, 2, 4, 8 bars.
-    Relaxed<bool> phraseLock = false;
-    Relaxed<std::int32_t> lockBarsIndex = 1;
+private:
+    static std::array<Relaxed<float>, parameterCount()> defaults() noexcept
+    {
+        std::array<Relaxed<float>, parameterCount()> start {};
+        size_t position = 0;
+        for (const auto& row : parameterRows)
+            for (int i = 0; i < row.count; ++i)
+                start[position++] = row.defaultValue;
+        return start;
+    }
 };
 
 } // namespace mur

@@ -3,6 +3,7 @@
 #include "NoteSlots.h"
 
 #include "ParameterBridge.h"
+#include "ParameterTable.h"
 #include "SharedEngine.h"
 #include "StepTiming.h"
 #include "engine/NetworkShaping.h"
@@ -154,42 +155,26 @@ void Settings::setGatePercentage (double value)
     bridge.writeBack (ids::pos::gatePercentage, limited);
 }
 
-void Settings::setOctaveRange (int octaves)
+void Settings::set (int position, double value)
 {
-    // The next step takes its slots from the new range; notes already
-    // sounding end by their own pitch.
-    mirrors.octaveRange = juce::jlimit (1, maxOctaveRange, octaves);
-    bridge.writeBack (ids::pos::octaveRange, mirrors.octaveRange);
+    if (juce::isPositiveAndBelow (position, ids::numParameters))
+        parameterTable()[static_cast<size_t> (position)].set (*this, value);
 }
 
-void Settings::setSwing (float percent)
+void Settings::storePlain (const ParameterSpec& spec, double value)
 {
-    mirrors.swing = juce::jlimit (50.0f, 75.0f, percent);
-    bridge.writeBack (ids::pos::swing, mirrors.swing);
-}
+    if (! isFinite (value))
+        return;
 
-void Settings::setAccentDynamics (float percent)
-{
-    mirrors.accentDynamics = juce::jlimit (0.0f, 100.0f, percent);
-    bridge.writeBack (ids::pos::accentDynamics, mirrors.accentDynamics);
-}
+    auto v = juce::jlimit (static_cast<double> (spec.start), static_cast<double> (spec.end), value);
+    if (spec.kind == ParameterKind::toggle)
+        v = v >= 0.5 ? 1.0 : 0.0;
+    else if (spec.isWholeNumber())
+        v = juce::roundToInt (v);
 
-void Settings::setFixedVelocity (int velocity)
-{
-    mirrors.fixedVelocity = juce::jlimit (0, 127, velocity);
-    bridge.writeBack (ids::pos::fixedVelocity, mirrors.fixedVelocity);
-}
-
-void Settings::setPhraseLock (bool shouldLock)
-{
-    mirrors.phraseLock = shouldLock;
-    bridge.writeBack (ids::pos::phraseLock, shouldLock ? 1.0 : 0.0);
-}
-
-void Settings::setLockBars (int choiceIndex)
-{
-    mirrors.lockBarsIndex = juce::jlimit (0, 3, choiceIndex);
-    bridge.writeBack (ids::pos::lockBars, mirrors.lockBarsIndex);
+    auto& mirror = mirrors.values[static_cast<size_t> (spec.position)];
+    mirror = static_cast<float> (v);
+    bridge.writeBack (spec.position, mirror.get());
 }
 
 void Settings::setHoldMode (bool shouldHold)

@@ -3,6 +3,7 @@
 #include "AccentGains.h"
 #include "ArpTypes.h"
 #include "Guarded.h"
+#include "ParameterIds.h"
 #include "ParameterMirrors.h"
 #include "PhraseLock.h"
 #include "Playback.h"
@@ -16,6 +17,7 @@ namespace mur
 
 class ParameterBridge;
 class SharedEngine;
+struct ParameterSpec;
 
 // What the musician has set: the parameters' mirrors, the note gains, the
 // accent pattern (`beatPulseGains`, all 64 steps), the network seed, the XY
@@ -45,12 +47,17 @@ public:
     void setGatePercentage (double);
     void setHoldMode (bool);
     void setBeatRate (int);
-    void setOctaveRange (int);
-    void setSwing (float percent);
-    void setAccentDynamics (float percent);
-    void setFixedVelocity (int velocity);
-    void setPhraseLock (bool shouldLock);
-    void setLockBars (int choiceIndex);
+    // Any parameter by host position, as the host would set it: through its
+    // setter, or for a plain value (one with no setter of its own) into its
+    // mirror, clamped to its range and whole where its row says.
+    void set (int position, double value);
+    // Plain values, named for their callers.
+    void setOctaveRange (int octaves) { set (ids::pos::octaveRange, octaves); }
+    void setSwing (float percent) { set (ids::pos::swing, percent); }
+    void setAccentDynamics (float percent) { set (ids::pos::accentDynamics, percent); }
+    void setFixedVelocity (int velocity) { set (ids::pos::fixedVelocity, velocity); }
+    void setPhraseLock (bool shouldLock) { set (ids::pos::phraseLock, shouldLock ? 1.0 : 0.0); }
+    void setLockBars (int choiceIndex) { set (ids::pos::lockBars, choiceIndex); }
     // The phrase Lock keeps, crossing between the audio thread and saves and loads.
     PhraseExchange lockedPhrase;
     void setControlInput (int index, float);
@@ -121,6 +128,7 @@ private:
     friend struct ParameterAccess;
     friend class StateDocument;
 
+    void storePlain (const ParameterSpec& spec, double value);
     bool storeInRange (Relaxed<float>& mirror, int parameterIndex, float value) noexcept;
     bool storeAndWriteBack (Relaxed<float>& mirror, int parameterIndex, float value);
     void setDynamics (Relaxed<float>& mirror, int parameterIndex, float value);

@@ -61,7 +61,7 @@ double Playback::swingShare() const noexcept
 {
     // How much of a pair of steps its second step comes late, as a share of
     // one step: 0 when straight, 0.5 at 75 %.
-    return (static_cast<double> (mirrors.swing) / 100.0 - 0.5) * 2.0;
+    return (static_cast<double> (mirrors.real (ids::pos::swing)) / 100.0 - 0.5) * 2.0;
 }
 
 //==============================================================================
@@ -132,7 +132,7 @@ void Playback::addFreeRunningTicks (int numSamples)
     // the larger share of it (at 50 % both take exactly one step).
     const auto stepLength = juce::jmax<std::int64_t> (1, stepSamples (stepSeconds, rate));
     const auto firstOfPair = juce::jmax<std::int64_t> (1, static_cast<std::int64_t> (static_cast<double> (2 * stepLength)
-                                                                                    * static_cast<double> (mirrors.swing) / 100.0));
+                                                                                    * static_cast<double> (mirrors.real (ids::pos::swing)) / 100.0));
     const auto swung = firstOfPair != stepLength;
     std::int64_t g = 0, interval = 0;
 
@@ -190,9 +190,9 @@ int Playback::noteVelocity (int keyVelocity, float accentValue) const noexcept
     // The base is the key's velocity or the fixed one; the accent (its step's
     // gain times the accent gain, -1 to 1) pushes it up or pulls it down by
     // the Dynamics share.
-    const auto base = mirrors.fixedVelocity > 0 ? mirrors.fixedVelocity.get() : keyVelocity;
+    const auto base = mirrors.whole (ids::pos::fixedVelocity) > 0 ? mirrors.whole (ids::pos::fixedVelocity) : keyVelocity;
     const auto accent = static_cast<double> (accentValue) / static_cast<double> (accentInputFor (1.0f, 1.0f));
-    const auto dynamics = static_cast<double> (mirrors.accentDynamics) / 100.0;
+    const auto dynamics = static_cast<double> (mirrors.real (ids::pos::accentDynamics)) / 100.0;
     return juce::jlimit (1, 127, static_cast<int> (std::lround (base * (1.0 + dynamics * accent))));
 }
 
@@ -240,7 +240,7 @@ void Playback::stepTick (int position, int samplesLate)
     // What Lock wants this step to play, decided for every step so that a
     // kept phrase keeps its place.
     const auto place = placeOf (position - samplesLate);
-    const auto planned = phraseLock.plan (place, mirrors.phraseLock, 1 << juce::jlimit (0, 3, mirrors.lockBarsIndex.get()));
+    const auto planned = phraseLock.plan (place, mirrors.on (ids::pos::phraseLock), 1 << juce::jlimit (0, 3, mirrors.whole (ids::pos::lockBars)));
 
     const auto skip = [&]
     {
@@ -262,7 +262,7 @@ void Playback::stepTick (int position, int samplesLate)
     if (pendingNoteOffs.size() >= maxPendingNoteOffs)
         return skip();
 
-    expandSlots (heldNotes, mirrors.octaveRange, slots);
+    expandSlots (heldNotes, mirrors.whole (ids::pos::octaveRange), slots);
 
     NetworkInputValues values;
     values.numHeld = slots.size();

@@ -50,17 +50,17 @@ TEST_F (Editor, EachControlDrivesItsParameterInOneUndoStep)
     EXPECT_FLOAT_EQ (m.feedbackScale, 10.0f);
     // The groove: Swing in the Rhythm panel, Dynamics and Velocity with the accents.
     control (*editor, "Swing").setValueAsUserAction (0.668f);
-    EXPECT_FLOAT_EQ (m.swing, 66.7f);
+    EXPECT_FLOAT_EQ (m.real (ids::pos::swing), 66.7f);
     editor->pieces().ring.getDynamicsKnob().setValueAsUserAction (0.6f);
-    EXPECT_FLOAT_EQ (m.accentDynamics, 60.0f);
+    EXPECT_FLOAT_EQ (m.real (ids::pos::accentDynamics), 60.0f);
     editor->pieces().ring.getVelocityKnob().setValueAsUserAction (100.0f / 127.0f);
-    EXPECT_EQ (m.fixedVelocity, 100);
+    EXPECT_EQ (m.whole (ids::pos::fixedVelocity), 100);
     auto& history = processor->getHistory();
     for (int i = 0; i < 3; ++i)
         history.undo();
-    EXPECT_FLOAT_EQ (m.swing, 50.0f);
-    EXPECT_FLOAT_EQ (m.accentDynamics, 0.0f);
-    EXPECT_EQ (m.fixedVelocity, 0);
+    EXPECT_FLOAT_EQ (m.real (ids::pos::swing), 50.0f);
+    EXPECT_FLOAT_EQ (m.real (ids::pos::accentDynamics), 0.0f);
+    EXPECT_EQ (m.whole (ids::pos::fixedVelocity), 0);
 
     // Length reaches 200 % on the control; the parameter stops at 100 and
     // the control shows where it stopped once the action ends.
@@ -225,13 +225,13 @@ TEST_F (Editor, TheOctavesControlSpreadsTheNoteWindowInOneUndoStepAndFollowsTheH
     processor->getUndoManager().clearUndoHistory();
     octaves.mouseDown (test::mouseAt (octaves, { 54.0f + 2 * 11.0f + 3.0f, 8.0f }));
     octaves.mouseUp (test::mouseAt (octaves, { 54.0f + 2 * 11.0f + 3.0f, 8.0f }));
-    EXPECT_EQ (processor->getSettings().getMirrors().octaveRange, 3);
+    EXPECT_EQ (processor->getSettings().getMirrors().whole (ids::pos::octaveRange), 3);
     editor->tick();
     EXPECT_EQ (editor->pieces().noteWindow.getArc (2).noteName, "C4");
     EXPECT_EQ (editor->pieces().noteWindow.getArc (5).noteName, "E5");
     EXPECT_TRUE (editor->pieces().noteWindow.getArc (6).noteName.isEmpty());
     processor->getHistory().undo();
-    EXPECT_EQ (processor->getSettings().getMirrors().octaveRange, 1);
+    EXPECT_EQ (processor->getSettings().getMirrors().whole (ids::pos::octaveRange), 1);
     EXPECT_FALSE (processor->getHistory().canUndo());
 
     // The host's automation moves the control and the window, writing nothing back.
@@ -243,7 +243,7 @@ TEST_F (Editor, TheOctavesControlSpreadsTheNoteWindowInOneUndoStepAndFollowsTheH
 
     // An arrow key steps down one octave.
     octaves.keyPressed (juce::KeyPress (juce::KeyPress::leftKey));
-    EXPECT_EQ (processor->getSettings().getMirrors().octaveRange, 3);
+    EXPECT_EQ (processor->getSettings().getMirrors().whole (ids::pos::octaveRange), 3);
 }
 
 } // namespace
@@ -263,11 +263,11 @@ TEST_F (Editor, LockSwitchesInOneUndoStepAndFollowsTheProcessor)
 
     // Space switches it, one undo step.
     EXPECT_TRUE (lock.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
-    EXPECT_TRUE (m.phraseLock.get());
+    EXPECT_TRUE (m.on (ids::pos::phraseLock));
     EXPECT_TRUE (lock.isOn());
     EXPECT_EQ (lock.valueText(), "gathering 2 bars");
     processor->getHistory().undo();
-    EXPECT_FALSE (m.phraseLock.get());
+    EXPECT_FALSE (m.on (ids::pos::phraseLock));
 
     // The host moves it: the control follows.
     processor->getSettings().setPhraseLock (true);

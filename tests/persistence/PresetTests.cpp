@@ -175,7 +175,7 @@ TEST_F (Presets, ANameTypedWithoutTheExtensionIsSavedAsAPresetEverythingFinds)
     ArpAudioProcessor q;
     EXPECT_EQ (q.getPresets().loadAdjacentPreset ("My Swing", true), presets().getChildFile ("Old Swing"));
     EXPECT_EQ (q.getPresets().getCurrentPresetName(), "Old Swing");
-    EXPECT_FLOAT_EQ (q.getSettings().getMirrors().swing, 60.0f);
+    EXPECT_FLOAT_EQ (q.getSettings().getMirrors().real (ids::pos::swing), 60.0f);
 }
 
 TEST_F (Presets, ANameThatCannotBeAFileOnWindowsOrLinuxWritesNothing)

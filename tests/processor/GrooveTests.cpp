@@ -68,7 +68,7 @@ TEST (Groove, SwungStepsLandExactlyOnTheirPlaceAtAnyBlockSizeAndWithSparsePositi
         const auto ons = noteOns (playSynced (p, blockSize, 16, ppqEvery));
         ASSERT_EQ (ons.size(), 16u) << "block " << blockSize;
         for (int n = 0; n < 16; ++n)
-            EXPECT_EQ (ons[static_cast<size_t> (n)].sample, swungSample (n, p.getSettings().getMirrors().swing))
+            EXPECT_EQ (ons[static_cast<size_t> (n)].sample, swungSample (n, p.getSettings().getMirrors().real (ids::pos::swing)))
                 << "step " << n << ", block " << blockSize << ", position every " << ppqEvery;
     }
 }
@@ -230,9 +230,9 @@ TEST (Groove, ASeededSessionAutomatingTheGrooveKeepsEveryNoteOnItsPlaceAndVeloci
 
             const auto& m = s.getMirrors();
             const auto stepQuarters = quarterNotesPerStep (m.rateIndex), perQuarter = rate / 2.0;
-            const auto late = (static_cast<double> (m.swing) / 100.0 - 0.5) * 2.0 * stepQuarters;
-            const auto v0 = m.fixedVelocity > 0 ? m.fixedVelocity.get() : 100;
-            const auto velocity = juce::jlimit (1, 127, static_cast<int> (std::lround (v0 * (1.0 + static_cast<double> (m.accentDynamics) / 100.0 * accent))));
+            const auto late = (static_cast<double> (m.real (ids::pos::swing)) / 100.0 - 0.5) * 2.0 * stepQuarters;
+            const auto v0 = m.whole (ids::pos::fixedVelocity) > 0 ? m.whole (ids::pos::fixedVelocity) : 100;
+            const auto velocity = juce::jlimit (1, 127, static_cast<int> (std::lround (v0 * (1.0 + static_cast<double> (m.real (ids::pos::accentDynamics)) / 100.0 * accent))));
             std::vector<TimedMessage> out;
             for (const auto metadata : midi)
             {

@@ -81,7 +81,7 @@ TEST (OctaveRange, RandomSessionsPlayOnlyHeldNotesOctavesUpAndEndEveryNote)
             if (random.nextInt (150) == 0)
                 octaves.setValueNotifyingHost (random.nextFloat()); // the host's automation
 
-            const auto range = processor.getSettings().getMirrors().octaveRange.get();
+            const auto range = processor.getSettings().getMirrors().whole (ids::pos::octaveRange);
             host.processBlock (random.nextInt ({ 1, 1025 }), keys);
             const auto output = host.takeOutput();
             ledger.add (output);

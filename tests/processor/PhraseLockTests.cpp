@@ -57,7 +57,7 @@ std::vector<TimedMessage> lockedSession (ArpAudioProcessor& p, int blockSize, st
         keys = { on (0, 60), on (0, 64), on (0, 67), on (0, 71) };
     while (host.getSamplePosition() < length)
     {
-        if (host.getSamplePosition() >= lockAt && ! p.getSettings().getMirrors().phraseLock)
+        if (host.getSamplePosition() >= lockAt && ! p.getSettings().getMirrors().on (ids::pos::phraseLock))
             p.getSettings().setPhraseLock (true);
         host.processBlock (blockSize, keys);
     }
@@ -168,7 +168,7 @@ TEST (PhraseLock, LockOffGoesOnWithTheNetworkAndARestoredProjectPlaysThePhraseAg
     p.getStateInformation (state);
     ArpAudioProcessor reopened;
     reopened.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    EXPECT_TRUE (reopened.getSettings().getMirrors().phraseLock);
+    EXPECT_TRUE (reopened.getSettings().getMirrors().on (ids::pos::phraseLock));
     {
         OfflineHost host (reopened, rate, 512);
         host.run (4 * bar, 512, { on (0, 60), on (0, 64), on (0, 67), on (0, 71) });
@@ -219,7 +219,7 @@ TEST (PhraseLock, ASeededSessionAutomatingLockBarsRateAndKeysLeavesNothingOnAndA
         {
             switch (random.nextInt (40))
             {
-                case 0: s.setPhraseLock (! s.getMirrors().phraseLock); break;
+                case 0: s.setPhraseLock (! s.getMirrors().on (ids::pos::phraseLock)); break;
                 case 1: s.setLockBars (random.nextInt (4)); break;
                 case 2: s.setBeatRate (random.nextInt ({ 2, 10 })); break;
                 case 3: playHead.playing = ! playHead.playing; break;

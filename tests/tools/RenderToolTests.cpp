@@ -199,7 +199,7 @@ TEST_F (RenderTool, ParametersByIdOrDisplayNameAndSwitchesInAnySpelling)
 
     // A choice by its text; the lock's bars take no other number.
     ASSERT_TRUE (render::applySetting (processor, "Lock bars", "8", error)) << error;
-    EXPECT_EQ (processor.getSettings().getMirrors().lockBarsIndex.get(), 3);
+    EXPECT_EQ (processor.getSettings().getMirrors().whole (ids::pos::lockBars), 3);
     EXPECT_FALSE (render::applySetting (processor, "Lock bars", "3", error));
     EXPECT_TRUE (error.contains ("one of 1 2 4 8")) << error;
 

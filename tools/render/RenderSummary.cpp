@@ -100,7 +100,7 @@ void analyseSteps (RenderSummary& summary, const ArpAudioProcessor& processor)
         for (auto pitch : chord.pitches)
             keys.push_back ({ pitch, 100 });
         NoteSlots slots;
-        expandSlots (keys, static_cast<int> (keys.size()), mirrors.octaveRange, slots);
+        expandSlots (keys, static_cast<int> (keys.size()), mirrors.whole (ids::pos::octaveRange), slots);
         for (int s = 0; s < slots.size(); ++s)
             chord.slotPitches.push_back (slots[s].note);
         const auto from = std::max<std::int64_t> (firstStep, static_cast<std::int64_t> (std::ceil (starts[c] / q - 1.0e-6)));
@@ -111,7 +111,7 @@ void analyseSteps (RenderSummary& summary, const ArpAudioProcessor& processor)
             summary.chords.push_back (std::move (chord));
     }
 
-    summary.lockBars = mirrors.phraseLock ? 1 << juce::jlimit (0, 3, mirrors.lockBarsIndex.get()) : 0;
+    summary.lockBars = mirrors.on (ids::pos::phraseLock) ? 1 << juce::jlimit (0, 3, mirrors.whole (ids::pos::lockBars)) : 0;
     summary.stepSlots.assign (summary.stepPitches.size(), -1);
     for (const auto& chord : summary.chords)
         for (int i = chord.firstStep; i < chord.firstStep + chord.numSteps && i < static_cast<int> (summary.stepSlots.size()); ++i)

@@ -32,10 +32,12 @@ protected:
 
 TEST_F (ParameterLayoutTest, HostOrderIdsAndNames)
 {
-    ASSERT_EQ (params.size(), 95);
-    ASSERT_EQ (ids::all().size(), 95);
+    // Appended parameters come after these 95, which never move.
+    ASSERT_GE (ids::numParameters, 95);
+    ASSERT_EQ (params.size(), ids::numParameters);
+    ASSERT_EQ (ids::all().size(), ids::numParameters);
 
-    for (int i = 0; i < 95; ++i)
+    for (int i = 0; i < ids::numParameters; ++i)
     {
         auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (params[i]);
         ASSERT_NE (withId, nullptr);
@@ -58,7 +60,7 @@ TEST_F (ParameterLayoutTest, HostOrderIdsAndNames)
     EXPECT_EQ (params[94]->getName (64), "Lock bars");
     EXPECT_EQ (params[94]->getCurrentValueAsText(), "2");
 
-    for (int i = 0; i < 95; ++i)
+    for (int i = 0; i < ids::numParameters; ++i)
     {
         EXPECT_EQ (params[i]->isMetaParameter(), i == 59) << "position " << i;
         EXPECT_TRUE (params[i]->isAutomatable());

@@ -14,8 +14,8 @@ inline constexpr int numParameters = parameterCount();
 inline constexpr int numNoteGains = parameterRowOf ("noteGain").count;          // "noteGain0" (Breath) .. "noteGain50"
 inline constexpr int numAccentParams = parameterRowOf ("beatPulseGain").count; // "beatPulseGain1" .. "beatPulseGain16"
 
-// A parameter's host position, from its row.
-constexpr int position (std::string_view id) { return parameterPosition (id); }
+// A parameter's host position, from its row, worked out while compiling.
+consteval int position (std::string_view id) { return parameterPosition (id); }
 
 // The host positions the code names most.
 namespace pos

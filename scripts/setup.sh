@@ -28,6 +28,8 @@ packages=(
     g++-mingw-w64-x86-64-posix
     libz-mingw-w64-dev
     libstb-dev
+    # The architecture picture.
+    graphviz
     # The linear algebra of teaching (header-only).
     libeigen3-dev
     wine

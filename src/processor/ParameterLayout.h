@@ -18,7 +18,7 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MetaAudioParameterFloat)
 };
 
-// The 95 host parameters in host order.
+// Every host parameter, in host order, as its row describes it.
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
 // The "lockBars" choice texts, index 0 to 3: 1, 2, 4 and 8 bars.

@@ -152,6 +152,8 @@ private:
     // reads these.
     Guarded<std::vector<XYCheckpoint>> xyCheckpoints;
     Guarded<Taught> taught;
+    Relaxed<int> taughtUnits = 0; // the live units the taught fit reads; 0 when nothing is taught
+    void keepTaught (Taught t);
     Relaxed<bool> linkLeakRecurrence = false;
 
     std::atomic<bool> coloursNeedUpdate { false };

@@ -44,7 +44,7 @@ bool Settings::teach (const TaughtClip& clip)
     if (! network.taught().setFit (fit))
         return false;
 
-    taught.set ({ clip, std::move (fit) });
+    keepTaught ({ clip, std::move (fit) });
     bridge.postChangeNotification();
     return true;
 }
@@ -61,7 +61,7 @@ void Settings::setTaught (const Taught& t, NeuralEngine& network)
     if (! t.isTaught())
     {
         network.taught().forget();
-        taught.set ({});
+        keepTaught ({});
         return;
     }
 
@@ -69,21 +69,30 @@ void Settings::setTaught (const Taught& t, NeuralEngine& network)
     // made for another Capacity) is made again from the clip.
     if (t.fit.hiddenUnits == mirrors.hiddenSize && network.taught().setFit (t.fit))
     {
-        taught.set (t);
+        keepTaught (t);
         return;
     }
 
     auto fit = fitTaughtReadout (networkToFit (network, mirrors), t.clip, teachSettings());
     if (network.taught().setFit (fit))
-        taught.set ({ t.clip, std::move (fit) });
+        keepTaught ({ t.clip, std::move (fit) });
     else
         setTaught ({}, network);
 }
 
+void Settings::keepTaught (Taught t)
+{
+    taughtUnits = t.isTaught() ? t.fit.hiddenUnits : 0;
+    taught.set (std::move (t));
+}
+
 void Settings::refitTaughtIfStale()
 {
-    const auto current = taught.get();
-    if (current.isTaught() && current.fit.hiddenUnits != mirrors.hiddenSize)
+    // Asked on every tick of the message thread's timer: only the number of
+    // units the fit reads is looked at until a fit is due.
+    if (const auto units = taughtUnits.get(); units == 0 || units == mirrors.hiddenSize)
+        return;
+    if (const auto current = taught.get(); current.isTaught())
         setTaught ({ current.clip, {} });
 }
 

@@ -20,9 +20,8 @@ const std::vector<std::vector<int>> cAndAm { { 48, 52, 55 }, { 45, 48, 52 } };
 // or A3 (A minor), a 1/16 each.
 int upThroughTheChord (int i)
 {
-    const auto bar = (i / 16) % 2;
-    const int c[] = { 60, 64, 67, 72, 76, 79 }, am[] = { 57, 60, 64, 69, 72, 76 };
-    return (bar == 0 ? c : am)[i % 6];
+    static constexpr int chords[2][6] = { { 60, 64, 67, 72, 76, 79 }, { 57, 60, 64, 69, 72, 76 } };
+    return chords[(i / 16) % 2][i % 6];
 }
 
 teaching::ClipSteps read (const std::vector<ClipPart>& parts, teaching::ClipChoice choice = {}, int numerator = 4)

@@ -42,7 +42,7 @@ TaughtMark::TaughtMark (Links l) : links (l)
         const auto options = juce::MessageBoxOptions()
                                  .withIconType (juce::MessageBoxIconType::QuestionIcon)
                                  .withTitle ("Teach MUR this clip")
-                                 .withMessage ("Capacity " + juce::String (capacity) + " learns a clip far less well than "
+                                 .withMessage ("At Capacity " + juce::String (capacity) + " the network remembers less of a clip than at "
                                                + juce::String (Teaching::learningCapacity) + ". Raise Capacity to "
                                                + juce::String (Teaching::learningCapacity) + " while teaching? (Undo takes back both.)")
                                  .withButton ("Raise to " + juce::String (Teaching::learningCapacity))

@@ -71,7 +71,7 @@ Teaching::Outcome Teaching::teach (const teaching::ClipSteps& steps, bool raiseC
     else if (mirrors.hiddenSize < learningCapacity)
     {
         outcome.notes.add ("Capacity kept at " + juce::String (mirrors.hiddenSize.get()) + " (at " + juce::String (learningCapacity)
-                           + " it learns the clip far better)");
+                           + " the network remembers more of the clip)");
     }
     if (steps.octaves > mirrors.whole (ids::pos::octaveRange))
     {

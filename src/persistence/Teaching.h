@@ -11,8 +11,8 @@ namespace mur
 // each is one undo step (and one host gesture on each parameter it moves).
 // Teaching also sets what the clip needs to play as it was: Octaves raised
 // to cover its range, Breath above its "no rests" threshold when it rests,
-// the Rate of its grid, and Capacity 50 when asked (it learns far better
-// than at a few units). A clip that cannot be taught changes nothing.
+// the Rate of its grid, and Capacity 50 when asked (the network then
+// remembers more of the clip). A clip that cannot be taught changes nothing.
 // Message thread only.
 class Teaching
 {

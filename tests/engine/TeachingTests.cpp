@@ -158,17 +158,18 @@ TEST (Teaching, ATaughtNetworkCarriesTheClipsStyleToANewProgressionAndAcrossChor
         EXPECT_LT (shares, 0.08) << clip.name;
     }
 
-    // Up through three notes, played over four and over two: still up.
-    const auto up = test::composeClip ("up", 16, 8, [] (int) { return 3; }, [] (int i, int n, auto&) { return i % n; });
-    for (const auto slots : { 4, 8, 2 })
+    // Up through three notes, played over four, eight and two; up through
+    // four, played over three: still up.
+    for (const auto& [taughtSlots, slots] : { std::pair { 3, 4 }, { 3, 8 }, { 3, 2 }, { 4, 3 } })
     {
+        const auto up = test::composeClip ("up", 16, 8, [n = taughtSlots] (int) { return n; }, [] (int i, int n, auto&) { return i % n; });
         auto engine = networkAt (50, 12345);
         ASSERT_TRUE (engine.taught().setFit (fitTaughtReadout (engine, up, settingsFor (up))));
-        const auto played = play (engine, up, 400, [slots] (int) { return slots; });
+        const auto played = play (engine, up, 400, [n = slots] (int) { return n; });
         int upward = 0;
         for (size_t i = 1; i < played.size(); ++i)
             upward += played[i].slot == (played[i - 1].slot + 1) % slots ? 1 : 0;
-        EXPECT_GT (upward, 340) << slots;
+        EXPECT_GT (upward, 340) << taughtSlots << " over " << slots;
     }
 }
 

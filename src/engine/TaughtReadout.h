@@ -48,8 +48,8 @@ int classOfStep (const TaughtStep& step, int lastSlot) noexcept;
 } // namespace moves
 
 // The readout fitted to a clip. It reads the network's live units, the last
-// two moves, the step's place in the bar and a constant, and gives each move
-// a probability; the engine's outputs then carry those as log-probabilities
+// two moves, the step's place in the bar, where the last note lies in the
+// chord's range and a constant, and gives each move a probability; the engine's outputs then carry those as log-probabilities
 // scaled so that the Random value at teaching time plays the clip's own
 // spread. Storage is sized once, so copying and applying allocate nothing.
 class TaughtReadout
@@ -92,7 +92,7 @@ public:
         int hiddenUnits = 0;            // live units the weights read
         int stepsPerBar = 16;
         float scale = 1.0f;             // the fitted inverse temperature
-        float floor = 0.03f;            // probability shared by every move the clip never made
+        float floor = 0.04f;            // probability shared evenly by every move that can be played
         float referenceRandom = 1000.0f; // the Random value that plays the clip's spread
         std::vector<float> weights;     // classes x featureCount, row by row
     };
@@ -129,7 +129,7 @@ public:
 private:
     bool active = false;
     int numClasses = 0, hiddenUnits = 0, stepsPerBar = 16;
-    float scale = 1.0f, floor = 0.03f, referenceRandom = 1000.0f;
+    float scale = 1.0f, floor = 0.04f, referenceRandom = 1000.0f;
     std::array<int, moves::count> classes {};
     std::array<int, moves::count> indexOfMove {}; // move class -> its row, or -1
     std::vector<float> weights;

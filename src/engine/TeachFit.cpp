@@ -109,8 +109,8 @@ struct Calibration
 };
 
 // The temperature and floor that make held-out scores most likely. The
-// floor never drops below 4 %, so a clip that never varies still leaves the
-// network room to.
+// floor never drops below 4 %, so that a network taught a clip that never
+// varies still plays something else now and then.
 Calibration calibrate (const Eigen::MatrixXd& scores, const std::vector<int>& rows, const TaughtClip& clip, const Followed& f,
                        const std::array<int, moves::count>& indexOfMove)
 {

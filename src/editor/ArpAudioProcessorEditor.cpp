@@ -277,7 +277,7 @@ void ArpAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
     {
         const auto scale = static_cast<float> (getWidth()) / static_cast<float> (designWidth);
         const auto area = getLocalBounds().toFloat().reduced (6.0f * scale);
-        g.setColour (juce::Colour (0xffb3a9cc));
+        g.setColour (juce::Colour (palette::headerInk));
         g.drawRoundedRectangle (area, 12.0f * scale, 2.0f * scale);
         const auto text = FittedText::inBox ("Drop to teach MUR this clip's style", 400.0f * scale, 30.0f * scale, 20.0f * scale, 12.0f * scale);
         const auto box = juce::Rectangle<float> (420.0f * scale, 34.0f * scale).withCentre (area.getCentre().withY (28.0f * scale));

@@ -1,5 +1,7 @@
 #include "CaptureHandle.h"
 
+#include "Palette.h"
+
 #include "persistence/CaptureClip.h"
 #include "persistence/UserSettings.h"
 #include "processor/TakeBuilder.h"
@@ -13,8 +15,7 @@ namespace
 constexpr const char* lengthKey = "capture_bars";
 constexpr const char* folderKey = "capture_folder";
 
-// The panel headers' lavender.
-const juce::Colour ink { 0xffb3a9cc };
+const juce::Colour ink { palette::headerInk };
 
 juce::String barsText (int bars)
 {

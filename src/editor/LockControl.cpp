@@ -1,5 +1,7 @@
 #include "LockControl.h"
 
+#include "Palette.h"
+
 #include "FittedText.h"
 #include "resources/EditorResources.h"
 
@@ -7,8 +9,8 @@ namespace mur
 {
 namespace
 {
-// The panel headers' lavender, as the capture handle.
-const juce::Colour ink { 0xffb3a9cc };
+// The panel headers' lavender.
+const juce::Colour ink { palette::headerInk };
 
 juce::String barsText (int bars)
 {

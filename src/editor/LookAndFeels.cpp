@@ -1,5 +1,7 @@
 #include "LookAndFeels.h"
 
+#include "Palette.h"
+
 #include "resources/EditorResources.h"
 
 namespace mur
@@ -47,7 +49,7 @@ MenuLookAndFeel::MenuLookAndFeel()
 {
     setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xf0120d1c));
     setColour (juce::PopupMenu::textColourId, juce::Colour (0xffe4def2));
-    setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0xffb3a9cc));
+    setColour (juce::PopupMenu::headerTextColourId, juce::Colour (palette::headerInk));
     setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff4a3580));
     setColour (juce::PopupMenu::highlightedTextColourId, juce::Colours::white);
 }

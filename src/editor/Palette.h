@@ -21,6 +21,8 @@ struct Rgb
 inline constexpr int mapSize = 210;
 inline constexpr int numNoteColours = 51;
 inline constexpr std::uint32_t grey = 0xff808080;
+// The lavender of the panel headers' titles, and of what sits in the headers.
+inline constexpr std::uint32_t headerInk = 0xffb3a9cc;
 
 const std::array<Rgb, mapSize>& colourMap();
 

@@ -1,5 +1,7 @@
 #include "TaughtMark.h"
 
+#include "Palette.h"
+
 #include "persistence/Teaching.h"
 #include "processor/Settings.h"
 
@@ -7,8 +9,7 @@ namespace mur
 {
 namespace
 {
-// The panel headers' lavender.
-const juce::Colour ink { 0xffb3a9cc };
+const juce::Colour ink { palette::headerInk };
 const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
 
 // The pill's text as it fits: "Taught: name, N steps", the name shortened
@@ -63,10 +64,17 @@ bool TaughtMark::isMidiFile (const juce::String& path)
 
 void TaughtMark::follow()
 {
+    // What was taught is copied only when it changed: the editor follows the
+    // processor on every change, a drag's included.
+    setVisible (links.settings.isTaught());
+    const auto generation = links.settings.getTaughtGeneration();
+    if (generation == shownGeneration)
+        return;
+    shownGeneration = generation;
+
     const auto taught = links.settings.getTaught();
     const auto text = taught.isTaught() ? fittedMark (taught, pillArea().getWidth() - 8.0f, pillArea().getHeight())
                                         : juce::String();
-    setVisible (taught.isTaught());
     if (text == shownText)
         return;
 
@@ -104,7 +112,7 @@ void TaughtMark::teach (const juce::File& file, bool raiseCapacity)
     }
 
     lastNotes = outcome.notes;
-    shownText = {};
+    shownGeneration = ~0u;
     follow();
     if (onChanged != nullptr)
         onChanged();

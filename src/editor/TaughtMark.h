@@ -70,6 +70,7 @@ private:
 
     Links links;
     juce::String shownText;
+    std::uint32_t shownGeneration = ~0u;
     juce::StringArray lastNotes;
     bool hovered = false;
     std::unique_ptr<juce::FileChooser> chooser;

@@ -60,12 +60,12 @@ void TaughtReadout::copyFitFrom (const TaughtReadout& other) noexcept
     std::copy (other.weights.begin(), other.weights.begin() + static_cast<std::ptrdiff_t> (used), weights.begin());
 }
 
-void TaughtReadout::features (const float* state, int units, const int* classIndexOfMove, int numClasses, const Memory& memory,
-                              int slots, int stepInBar, int barSteps, float* out) noexcept
+void TaughtReadout::features (const float* state, int liveUnits, int units, const int* classIndexOfMove, int numClasses,
+                              const Memory& memory, int slots, int stepInBar, int barSteps, float* out) noexcept
 {
     const auto total = featureCountFor (units, numClasses, barSteps);
     std::fill (out, out + total, 0.0f);
-    std::copy (state, state + units, out);
+    std::copy (state, state + std::clamp (std::min (liveUnits, units), 0, maxHiddenUnits), out);
 
     auto oneHot = [&] (int move, int offset)
     {
@@ -174,11 +174,8 @@ TaughtReadout::Fit TaughtReadout::getFit() const
 
 void TaughtReadout::apply (const float* state, int liveUnits, int slots, int stepInBar, float* outputs) const noexcept
 {
-    // Units the fit read that are not live now count as silent.
-    std::array<float, maxHiddenUnits> units {};
-    std::copy (state, state + std::clamp (std::min (liveUnits, hiddenUnits), 0, maxHiddenUnits), units.begin());
-
-    features (units.data(), hiddenUnits, indexOfMove.data(), numClasses, memory, slots, stepInBar, stepsPerBar, x.data());
+    std::array<float, maxFeatures> x;
+    features (state, liveUnits, hiddenUnits, indexOfMove.data(), numClasses, memory, slots, stepInBar, stepsPerBar, x.data());
 
     std::array<float, moves::count> scores {};
     const auto n = featureCount();

@@ -108,12 +108,12 @@ public:
     }
 
     // Writes the features of one moment into `x` (featureCount values):
-    // the live state, the last move and the one before as one-hot over the
+    // the state's first `hiddenUnits` (those not live count as silent), the last move and the one before as one-hot over the
     // classes in use (with a last place for anything else), the step in the
     // bar, where the last note lies in the chord's range (at its top, at its
     // bottom, how high: so that a line turns at the ends of a wider chord
     // too), and 1.
-    static void features (const float* state, int hiddenUnits, const int* classIndexOfMove, int classes,
+    static void features (const float* state, int liveUnits, int hiddenUnits, const int* classIndexOfMove, int classes,
                           const Memory& memory, int slots, int stepInBar, int stepsPerBar, float* x) noexcept;
 
     // The probability of each reachable move (`reachable` lists their
@@ -135,7 +135,6 @@ private:
     std::vector<float> weights;
 
     Memory memory;
-    mutable std::array<float, maxFeatures> x {};
 };
 
 } // namespace mur

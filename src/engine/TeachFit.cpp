@@ -78,10 +78,10 @@ Followed follow (const NeuralEngine& network, const TaughtClip& clip, const Teac
 // `reachableMoves`: 0 the rest, s + 1 slot s.
 int candidateOf (const TaughtStep& step) noexcept { return step.slot >= 0 ? step.slot + 1 : 0; }
 
-// Scores (rows: steps, columns: classes) into the log-likelihood of each
-// step's choice at a temperature and floor.
-double logLikelihood (const Eigen::MatrixXd& scores, const std::vector<int>& rows, const TaughtClip& clip,
-                      const Followed& f, const std::array<int, moves::count>& indexOfMove, float scale, float floor)
+// Scores (rows: the clip's first steps, columns: classes) into the
+// log-likelihood of those steps' choices at a temperature and floor.
+double logLikelihood (const Eigen::MatrixXd& scores, const TaughtClip& clip, const Followed& f,
+                      const std::array<int, moves::count>& indexOfMove, float scale, float floor)
 {
     const auto k = static_cast<int> (scores.cols());
     std::array<float, moves::count> z {};
@@ -89,11 +89,11 @@ double logLikelihood (const Eigen::MatrixXd& scores, const std::vector<int>& row
     std::array<float, numOutputs> p {};
     double total = 0.0;
 
-    for (size_t r = 0; r < rows.size(); ++r)
+    for (Eigen::Index r = 0; r < scores.rows(); ++r)
     {
-        const auto i = static_cast<size_t> (rows[r]);
+        const auto i = static_cast<size_t> (r);
         for (int c = 0; c < k; ++c)
-            z[static_cast<size_t> (c)] = static_cast<float> (scores (static_cast<Eigen::Index> (r), c));
+            z[static_cast<size_t> (c)] = static_cast<float> (scores (r, c));
         const auto count = TaughtReadout::reachableMoves (clip.steps[i].slots, f.memory[i].lastSlot, reachable.data());
         TaughtReadout::candidateProbabilities (z.data(), k, indexOfMove.data(), scale, floor, reachable.data(), count, p.data());
         total += std::log (std::max (1.0e-12, static_cast<double> (p[static_cast<size_t> (std::min (candidateOf (clip.steps[i]), count - 1))])));
@@ -111,7 +111,7 @@ struct Calibration
 // The temperature and floor that make held-out scores most likely. The
 // floor never drops below 4 %, so that a network taught a clip that never
 // varies still plays something else now and then.
-Calibration calibrate (const Eigen::MatrixXd& scores, const std::vector<int>& rows, const TaughtClip& clip, const Followed& f,
+Calibration calibrate (const Eigen::MatrixXd& scores, const TaughtClip& clip, const Followed& f,
                        const std::array<int, moves::count>& indexOfMove)
 {
     Calibration best;
@@ -119,7 +119,7 @@ Calibration calibrate (const Eigen::MatrixXd& scores, const std::vector<int>& ro
         for (int s = 0; s <= 16; ++s)
         {
             const auto scale = 0.5f * std::pow (2.0f, static_cast<float> (s) * 0.375f);
-            const auto ll = logLikelihood (scores, rows, clip, f, indexOfMove, scale, floor);
+            const auto ll = logLikelihood (scores, clip, f, indexOfMove, scale, floor);
             if (ll > best.logLikelihood)
                 best = { scale, floor, ll };
         }
@@ -134,16 +134,12 @@ Eigen::MatrixXd solveRidge (const Eigen::MatrixXd& gram, const Eigen::MatrixXd& 
 }
 } // namespace
 
-TaughtReadout::Fit fitTaughtReadout (const NeuralEngine& network, const TaughtClip& clip, const TeachSettings& settings, int fitSteps)
+namespace
+{
+// The fit to the clip's first `t` steps, from the network's path through it.
+TaughtReadout::Fit fitFollowed (const Followed& f, const TaughtClip& clip, const TeachSettings& settings, int t)
 {
     TaughtReadout::Fit fit;
-    const auto total = static_cast<int> (clip.steps.size());
-    const auto t = fitSteps < 0 ? total : std::min (fitSteps, total);
-    if (t < 1 || clip.stepsPerBar < 1 || clip.stepsPerBar > TaughtReadout::maxStepsPerBar)
-        return fit;
-
-    const auto f = follow (network, clip, settings, t);
-
     for (int i = 0; i < t; ++i)
         fit.classes.push_back (f.targets[static_cast<size_t> (i)]);
     std::sort (fit.classes.begin(), fit.classes.end());
@@ -166,7 +162,7 @@ TaughtReadout::Fit fitTaughtReadout (const NeuralEngine& network, const TaughtCl
     {
         const auto& m = f.memory[static_cast<size_t> (i)];
         const auto& step = clip.steps[static_cast<size_t> (i)];
-        TaughtReadout::features (f.states[static_cast<size_t> (i)].data(), fit.hiddenUnits, indexOfMove.data(), k, m, step.slots,
+        TaughtReadout::features (f.states[static_cast<size_t> (i)].data(), fit.hiddenUnits, fit.hiddenUnits, indexOfMove.data(), k, m, step.slots,
                                  step.step, fit.stepsPerBar, row.data());
         for (int j = 0; j < width; ++j)
             x (i, j) = row[static_cast<size_t> (j)];
@@ -197,10 +193,7 @@ TaughtReadout::Fit fitTaughtReadout (const NeuralEngine& network, const TaughtCl
                 heldOut.middleRows (from, to - from) = part * w;
             }
 
-            std::vector<int> rows (static_cast<size_t> (t));
-            for (int i = 0; i < t; ++i)
-                rows[static_cast<size_t> (i)] = i;
-            const auto c = calibrate (heldOut, rows, clip, f, indexOfMove);
+            const auto c = calibrate (heldOut, clip, f, indexOfMove);
             if (c.logLikelihood > best.logLikelihood)
             {
                 best = c;
@@ -218,6 +211,17 @@ TaughtReadout::Fit fitTaughtReadout (const NeuralEngine& network, const TaughtCl
             fit.weights[static_cast<size_t> (c * width + j)] = static_cast<float> (w (j, c));
 
     return fit;
+}
+} // namespace
+
+TaughtReadout::Fit fitTaughtReadout (const NeuralEngine& network, const TaughtClip& clip, const TeachSettings& settings, int fitSteps)
+{
+    const auto total = static_cast<int> (clip.steps.size());
+    const auto t = fitSteps < 0 ? total : std::min (fitSteps, total);
+    if (t < 1 || clip.stepsPerBar < 1 || clip.stepsPerBar > TaughtReadout::maxStepsPerBar)
+        return {};
+
+    return fitFollowed (follow (network, clip, settings, t), clip, settings, t);
 }
 
 //==============================================================================
@@ -292,10 +296,14 @@ ClipScore scoreClip (const NeuralEngine& network, const TaughtClip& clip, const 
     if (score.fitSteps < 1 || score.scoredSteps < 1)
         return score;
 
-    const auto fit = fitTaughtReadout (network, clip, settings, score.fitSteps);
+    if (clip.stepsPerBar < 1 || clip.stepsPerBar > TaughtReadout::maxStepsPerBar)
+        return score;
+
+    // One path through the clip serves the fit and the scores.
+    const auto f = follow (network, clip, settings, score.fitSteps);
+    const auto fit = fitFollowed (f, clip, settings, score.fitSteps);
     TaughtReadout taught;
     taught.setFit (fit);
-    const auto f = follow (network, clip, settings, score.fitSteps);
 
     MovesMarkov markov1 (1, false), markov2 (2, false), markov2Bar (2, true);
     for (int i = 0; i < score.fitSteps; ++i)

@@ -6,7 +6,9 @@ namespace mur
 {
 namespace
 {
-// What was taught before and after, as one step of the undo history.
+// What was taught before and after, as one step of the undo history. A
+// teaching fits its clip when it is first performed, and keeps the fit for
+// a redo.
 class TaughtChange final : public juce::UndoableAction
 {
 public:
@@ -17,6 +19,13 @@ public:
 
     bool perform() override
     {
+        if (after.isTaught() && after.fit.classes.empty())
+        {
+            if (! settings.teach (after.clip))
+                return false;
+            after = settings.getTaught();
+            return true;
+        }
         settings.setTaught (after);
         return true;
     }
@@ -89,15 +98,12 @@ Teaching::Outcome Teaching::teach (const teaching::ClipSteps& steps, bool raiseC
         settings.setBeatRate (steps.rateIndex);
     }
 
-    if (! settings.teach (steps.clip))
+    if (! undoManager.perform (new TaughtChange (settings, before, { steps.clip, {} })))
     {
         undoManager.undoCurrentTransactionOnly();
         outcome.error = "The clip gave nothing to learn.";
         outcome.notes.clear();
-        return outcome;
     }
-
-    undoManager.perform (new TaughtChange (settings, before, settings.getTaught()));
     return outcome;
 }
 

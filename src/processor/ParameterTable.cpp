@@ -123,7 +123,7 @@ std::array<ParameterSpec, ids::numParameters> makeTable()
             }
 
             const auto* setter = std::find_if (std::begin (setters), std::end (setters), [&row] (const Setter& s)
-                                               { return juce::String (s.id) == row.id; });
+                                               { return std::string_view (s.id) == row.id; });
             spec.plain = setter == std::end (setters);
             spec.apply = spec.plain ? ParameterAccess::plain : setter->apply;
             spec.current = spec.plain ? plainValue : setter->current;

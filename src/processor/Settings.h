@@ -92,6 +92,9 @@ public:
         bool isTaught() const noexcept { return ! clip.steps.empty(); }
     };
     Taught getTaught() const { return taught.get(); }
+    bool isTaught() const noexcept { return taughtUnits.get() != 0; }
+    // Counts every change of what was taught.
+    std::uint32_t getTaughtGeneration() const noexcept { return taughtGeneration.get(); }
     // Fits the newest network (at the current Capacity and settings) to the
     // clip; false, changing nothing, when the clip gives no fit.
     bool teach (const TaughtClip& clip);
@@ -153,6 +156,7 @@ private:
     Guarded<std::vector<XYCheckpoint>> xyCheckpoints;
     Guarded<Taught> taught;
     Relaxed<int> taughtUnits = 0; // the live units the taught fit reads; 0 when nothing is taught
+    Relaxed<std::uint32_t> taughtGeneration = 0;
     void keepTaught (Taught t);
     Relaxed<bool> linkLeakRecurrence = false;
 

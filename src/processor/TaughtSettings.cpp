@@ -84,6 +84,7 @@ void Settings::keepTaught (Taught t)
 {
     taughtUnits = t.isTaught() ? t.fit.hiddenUnits : 0;
     taught.set (std::move (t));
+    taughtGeneration = taughtGeneration.get() + 1;
 }
 
 void Settings::refitTaughtIfStale()

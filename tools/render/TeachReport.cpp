@@ -54,11 +54,9 @@ std::optional<juce::String> scoreReport (const RenderOptions& options, juce::Str
 
     // The network as teaching would leave it: Capacity 50, and rests
     // playing when the clip has them.
-    auto& settings = processor.getSettings();
-    settings.setHiddenSize (Teaching::learningCapacity);
     auto network = processor.getEngine();
     network.setActiveHiddenSize (Teaching::learningCapacity);
-    auto teach = settings.teachSettings();
+    auto teach = processor.getSettings().teachSettings();
     teach.restEnabled = teach.restEnabled || steps.hasRests;
     const auto score = scoreClip (network, steps.clip, teach);
 

@@ -188,7 +188,24 @@ void NeuralEngine::setDynamics (float newLeakRate, float newRecurrenceScale, flo
 
 const std::vector<float>& NeuralEngine::step (const float* inputValues) noexcept
 {
+    // The live size is read once: the update and the readout use the same.
     const auto h = static_cast<size_t> (activeHiddenSize.get());
+    updateState (inputValues, h);
+
+    std::fill (output.begin(), output.end(), 0.0f);
+    for (size_t k = 0; k < output.size(); ++k)
+        output[k] = dot (readoutWeights[k], state, h);
+
+    return output;
+}
+
+void NeuralEngine::advance (const float* inputValues) noexcept
+{
+    updateState (inputValues, static_cast<size_t> (activeHiddenSize.get()));
+}
+
+void NeuralEngine::updateState (const float* inputValues, size_t h) noexcept
+{
     const auto numIn = static_cast<size_t> (inputSize);
     const float leak = leakRate, recurrence = recurrenceScale, noise = noiseAmount;
     const float gain = activationGain, biasScale = biasGain;
@@ -220,12 +237,6 @@ const std::vector<float>& NeuralEngine::step (const float* inputValues) noexcept
         const auto p = (recurrentDrive[i] + inputDrive[i] + bias[i] * biasScale) * gain;
         state[i] = (1.0f - leak) * state[i] + leak * maths::tanh (p);
     }
-
-    std::fill (output.begin(), output.end(), 0.0f);
-    for (size_t k = 0; k < output.size(); ++k)
-        output[k] = dot (readoutWeights[k], state, h);
-
-    return output;
 }
 
 float spectralNormEstimate (const NeuralEngine::Matrix& w)

@@ -56,6 +56,9 @@ public:
     // One state update from an input of at least inputSize values; returns the
     // readout, valid until the next step. Allocates nothing.
     const std::vector<float>& step (const float* inputValues) noexcept;
+    // The same state update without the drawn readout (a taught readout
+    // reads the state instead); `getOutput` keeps the last step's.
+    void advance (const float* inputValues) noexcept;
 
     //==============================================================================
     int getInputSize() const noexcept { return inputSize; }
@@ -90,6 +93,7 @@ public:
 
 private:
     void drawMatrix (Matrix& m) noexcept;
+    void updateState (const float* inputValues, size_t liveUnits) noexcept;
 
     int inputSize, maxHiddenSize, outputSize;
     // The coefficients are set from whichever thread moved a parameter while

@@ -10,14 +10,19 @@ std::int64_t runNetworkStep (NeuralEngine& engine, NoteChooser& chooser, StepWor
     inputValues.previousChoice = chooser.previousChoice;
     buildNetworkInput (workspace.input.data(), inputValues);
 
-    const auto* output = engine.step (workspace.input.data()).data();
     auto& taught = engine.taught();
+    const float* output = nullptr;
 
     if (taught.isActive())
     {
+        engine.advance (workspace.input.data());
         taught.apply (engine.getState().data(), engine.getActiveHiddenSize(), inputValues.numHeld, inputValues.stepInBar,
                       workspace.taughtOutputs.data());
         output = workspace.taughtOutputs.data();
+    }
+    else
+    {
+        output = engine.step (workspace.input.data()).data();
     }
 
     computeNoteProbabilities (output, workspace.probabilities.data(), inputValues.numHeld, chooser.previousChoice, settings);
